@@ -1,0 +1,60 @@
+// The database connection contract shared by the SQLite and the SQL Server
+// (ODBC) backends. Errors are DbError exceptions carrying the database's own
+// message; they stay inside the database layer and the routine that ran the
+// statement, which turns them into its message.
+//
+//   auto conn = OpenConnection(settings, clock);   // throws DbError
+//   conn->Begin();
+//   conn->Execute("UPDATE SvrHQTrig SET [Status] = '9' WHERE [RecID] = '7' ;");
+//   conn->Commit();
+//   ResultSet rs = conn->Query("SELECT * FROM SysAP WITH (NOLOCK) WHERE [CO] = :CO",
+//                              {{"CO", "01"}});
+#ifndef HALHQ_CORE_DB_CONNECTION_H_
+#define HALHQ_CORE_DB_CONNECTION_H_
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/db/result_set.h"
+
+namespace halhq::db {
+
+class DbError : public std::runtime_error {
+ public:
+  explicit DbError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Named text parameters, bound to ":Name" placeholders of the statement text.
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  // Runs a batch of statements (T-SQL text, statements separated by ";").
+  // The first failing statement ends the batch with a DbError.
+  virtual void Execute(const std::string& batch) = 0;
+
+  // Runs one statement and reads its whole result. `params` bind ":Name"
+  // placeholders as text. A statement without a result gives an empty set.
+  virtual ResultSet Query(const std::string& sql, const Params& params = {}) = 0;
+
+  // "SQLite" or "ODBC": which backend this is.
+  virtual std::string Backend() const = 0;
+
+ protected:
+  Connection() = default;
+};
+
+}  // namespace halhq::db
+
+#endif  // HALHQ_CORE_DB_CONNECTION_H_

@@ -1,0 +1,47 @@
+#include "core/db/result_set.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "core/db/connection.h"
+
+namespace halhq::db {
+
+int ResultSet::ColumnIndex(const std::string& name) const {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (strcasecmp(columns_[i].c_str(), name.c_str()) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const std::optional<std::string>& ResultSet::Field(size_t row,
+                                                   const std::string& column) const {
+  int i = ColumnIndex(column);
+  if (i < 0) throw DbError("Field '" + column + "' not found");
+  if (row >= rows_.size()) throw DbError("Row " + std::to_string(row) + " out of range");
+  return rows_[row][static_cast<size_t>(i)];
+}
+
+std::string ResultSet::AsString(size_t row, const std::string& column) const {
+  const auto& f = Field(row, column);
+  return f ? *f : std::string();
+}
+
+long long ResultSet::AsInt(size_t row, const std::string& column) const {
+  const auto& f = Field(row, column);
+  if (!f) return 0;
+  // Decimal columns arrive as "12.000"; an integer read takes the whole part.
+  return static_cast<long long>(std::strtod(f->c_str(), nullptr));
+}
+
+double ResultSet::AsDouble(size_t row, const std::string& column) const {
+  const auto& f = Field(row, column);
+  return f ? std::strtod(f->c_str(), nullptr) : 0.0;
+}
+
+bool ResultSet::IsNull(size_t row, const std::string& column) const {
+  return !Field(row, column).has_value();
+}
+
+}  // namespace halhq::db

@@ -1,0 +1,37 @@
+// A small lexer for the T-SQL text the program writes. It knows quoted
+// literals ('...' with doubled quotes), bracketed names ([...] with doubled
+// closing brackets), double-quoted names, comments, ":Name" parameters, words,
+// numbers and single punctuation characters, so that statement splitting and
+// dialect changes never look inside a value.
+//
+// Joining the tokens of a text gives the text back unchanged.
+#ifndef HALHQ_CORE_DB_SQL_LEXER_H_
+#define HALHQ_CORE_DB_SQL_LEXER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halhq::db {
+
+struct SqlToken {
+  enum Kind { kSpace, kWord, kNumber, kLiteral, kName, kParam, kComment, kPunct };
+  Kind kind;
+  std::string text;
+
+  bool IsWord(std::string_view word) const;  // case-insensitive
+  bool IsPunct(char c) const { return kind == kPunct && text.size() == 1 && text[0] == c; }
+};
+
+// Splits `sql` into tokens. An unterminated literal or name runs to the end.
+std::vector<SqlToken> Tokenize(std::string_view sql);
+
+std::string Join(const std::vector<SqlToken>& tokens);
+
+// The statements of a batch: split at ";" outside literals, names and
+// comments; each statement trimmed; empty ones dropped.
+std::vector<std::string> SplitStatements(std::string_view batch);
+
+}  // namespace halhq::db
+
+#endif  // HALHQ_CORE_DB_SQL_LEXER_H_

@@ -1,0 +1,199 @@
+#include "core/db/sqlite/session.h"
+
+#include <sqlite3.h>
+#include <strings.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "core/db/sql_lexer.h"
+#include "core/db/sqlite/collation.h"
+#include "core/db/sqlite/dialect.h"
+
+namespace halhq::db::sqlite {
+namespace {
+
+// halhq_now(): the session clock as "yyyy-mm-dd hh:mm:ss".
+void NowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+  const auto* clock = static_cast<const Clock*>(sqlite3_user_data(ctx));
+  LocalTime t = clock->Now();
+  std::string text = DateText(t) + " " + TimeText(t);
+  for (char& c : text) {
+    if (c == '/') c = '-';
+  }
+  sqlite3_result_text(ctx, text.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// The value of an EXEC argument: a bound parameter, a literal or a number.
+std::string ArgValue(const std::string& arg, const Params& params) {
+  if (!arg.empty() && arg[0] == ':') {
+    for (const auto& [name, value] : params) {
+      if (strcasecmp(name.c_str(), arg.c_str() + 1) == 0) return value;
+    }
+    throw DbError("Parameter " + arg + " not bound");
+  }
+  if (!arg.empty() && arg[0] == '\'') {
+    std::string v;
+    for (size_t i = 1; i + 1 < arg.size(); ++i) {
+      v += arg[i];
+      if (arg[i] == '\'') ++i;
+    }
+    return v;
+  }
+  return arg;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path,
+                                                         const Clock& clock, bool create) {
+  if (!create && !std::filesystem::exists(path)) {
+    throw DbError("Database file not found: " + path);
+  }
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw DbError("Cannot open database " + path + ": " + msg);
+  }
+  std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, clock));
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  RegisterHalCollation(db);
+  sqlite3_create_function(db, "halhq_now", 0, SQLITE_UTF8, const_cast<Clock*>(&clock),
+                          NowFunction, nullptr, nullptr);
+  // Verifies the file is a database before anyone relies on it.
+  conn->Exec("PRAGMA foreign_keys = OFF");
+  conn->RunQuery("SELECT count(*) FROM sqlite_master", {});
+  return conn;
+}
+
+SqliteConnection::~SqliteConnection() {
+  if (in_transaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::Fail() const { throw DbError(sqlite3_errmsg(db_)); }
+
+void SqliteConnection::Exec(const std::string& sqlite_sql) {
+  if (sqlite3_exec(db_, sqlite_sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+}
+
+void SqliteConnection::Begin() {
+  if (in_transaction_) throw DbError("A transaction is already active");
+  // IMMEDIATE takes the write lock now, so a second process waits here
+  // instead of failing when it later upgrades a read lock.
+  Exec("BEGIN IMMEDIATE");
+  in_transaction_ = true;
+}
+
+void SqliteConnection::Commit() {
+  if (!in_transaction_) throw DbError("No transaction is active");
+  Exec("COMMIT");
+  in_transaction_ = false;
+}
+
+void SqliteConnection::Rollback() {
+  if (!in_transaction_) throw DbError("No transaction is active");
+  in_transaction_ = false;
+  if (sqlite3_get_autocommit(db_)) return;  // SQLite already rolled it back
+  Exec("ROLLBACK");
+}
+
+void SqliteConnection::Execute(const std::string& batch) {
+  for (const std::string& statement : SplitStatements(batch)) ExecuteStatement(statement);
+}
+
+void SqliteConnection::ExecuteStatement(const std::string& statement) {
+  IfExists branch;
+  if (ParseIfExists(statement, &branch)) {
+    bool found = !RunQuery(Adapt(branch.condition, true), {}).Empty();
+    if (found != branch.negated) {
+      ExecuteStatement(branch.then_statement);
+    } else if (!branch.else_statement.empty()) {
+      ExecuteStatement(branch.else_statement);
+    }
+    return;
+  }
+  ExecCall call;
+  if (ParseExec(statement, &call)) {
+    Query(statement);
+    return;
+  }
+  Exec(Adapt(statement, true));
+}
+
+ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) {
+  ExecCall call;
+  if (ParseExec(sql, &call)) {
+    if (strcasecmp(call.procedure.c_str(), "HALCYON_GENERATE_NUMBER") != 0) {
+      throw DbError("Could not find stored procedure '" + call.procedure + "'.");
+    }
+    return GenerateNumber(call.args, params);
+  }
+  return RunQuery(Adapt(sql, true), params);
+}
+
+ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params& params) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sqlite_sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+  for (const auto& [name, value] : params) {
+    int index = sqlite3_bind_parameter_index(stmt, (":" + name).c_str());
+    if (index > 0) sqlite3_bind_text(stmt, index, value.c_str(), -1, SQLITE_TRANSIENT);
+  }
+  std::vector<std::string> columns;
+  for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+    columns.emplace_back(sqlite3_column_name(stmt, i));
+  }
+  ResultSet result(std::move(columns));
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    ResultSet::Row row;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const auto* text = sqlite3_column_text(stmt, i);
+      if (text) {
+        row.emplace_back(reinterpret_cast<const char*>(text));
+      } else {
+        row.emplace_back(std::nullopt);
+      }
+    }
+    result.AddRow(std::move(row));
+  }
+  if (rc != SQLITE_DONE) Fail();
+  return result;
+}
+
+// The counter of one series (CO, Branch, ModCode, TxTp) is advanced and read
+// inside one savepoint, so two processes never get the same number.
+ResultSet SqliteConnection::GenerateNumber(const std::vector<std::string>& args,
+                                           const Params& params) {
+  if (args.size() != 4) {
+    throw DbError("Procedure HALCYON_GENERATE_NUMBER expects 4 parameters, " +
+                  std::to_string(args.size()) + " given.");
+  }
+  Params key = {{"CO", ArgValue(args[0], params)},
+                {"BRANCH", ArgValue(args[1], params)},
+                {"MODCODE", ArgValue(args[2], params)},
+                {"TXTP", ArgValue(args[3], params)}};
+  const std::string where =
+      " WHERE [CO] = :CO AND [Branch] = :BRANCH AND [ModCode] = :MODCODE AND [TxTp] = :TXTP";
+  Exec("SAVEPOINT halhq_number");
+  try {
+    RunQuery("UPDATE HalcyonDocNumbers SET [Number] = [Number] + 1" + where, key);
+    if (sqlite3_changes(db_) == 0) {
+      RunQuery("INSERT INTO HalcyonDocNumbers ([CO], [Branch], [ModCode], [TxTp], [Number]) "
+               "VALUES (:CO, :BRANCH, :MODCODE, :TXTP, 1)",
+               key);
+    }
+    ResultSet r = RunQuery("SELECT [Number] AS NUMBER FROM HalcyonDocNumbers" + where, key);
+    Exec("RELEASE halhq_number");
+    return r;
+  } catch (const DbError&) {
+    sqlite3_exec(db_, "ROLLBACK TO halhq_number; RELEASE halhq_number", nullptr, nullptr,
+                 nullptr);
+    throw;
+  }
+}
+
+}  // namespace halhq::db::sqlite

@@ -1,0 +1,59 @@
+// The embedded SQLite backend. It runs the program's T-SQL through the
+// dialect changes of sqlite/dialect.h, evaluates IF EXISTS ... ELSE ...
+// itself, answers current_timestamp from the session clock and runs the
+// numbering procedure HALCYON_GENERATE_NUMBER on the counter table
+// HalcyonDocNumbers. Text columns compare through the HALCI collation: case
+// and trailing blanks do not matter, as in SQL Server's default collation.
+//
+// Opening a file that does not exist fails like an unreachable server unless
+// `create` is set (the database tool's create command). Several processes may
+// work one file: a busy database is waited for, not failed at once.
+#ifndef HALHQ_CORE_DB_SQLITE_SESSION_H_
+#define HALHQ_CORE_DB_SQLITE_SESSION_H_
+
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/db/connection.h"
+
+struct sqlite3;
+
+namespace halhq::db::sqlite {
+
+// Milliseconds a statement waits for another process's lock.
+inline constexpr int kBusyTimeoutMs = 60000;
+
+class SqliteConnection : public Connection {
+ public:
+  // Throws DbError when the file cannot be opened. `clock` must outlive the
+  // connection.
+  static std::unique_ptr<SqliteConnection> Open(const std::string& path, const Clock& clock,
+                                                bool create = false);
+  ~SqliteConnection() override;
+
+  void Begin() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override { return in_transaction_; }
+  void Execute(const std::string& batch) override;
+  ResultSet Query(const std::string& sql, const Params& params = {}) override;
+  std::string Backend() const override { return "SQLite"; }
+
+ private:
+  SqliteConnection(sqlite3* db, const Clock& clock) : db_(db), clock_(clock) {}
+
+  void ExecuteStatement(const std::string& statement);
+  ResultSet RunQuery(const std::string& sqlite_sql, const Params& params);
+  ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
+  void Exec(const std::string& sqlite_sql);
+  [[noreturn]] void Fail() const;
+
+  sqlite3* db_;
+  const Clock& clock_;
+  bool in_transaction_ = false;
+};
+
+}  // namespace halhq::db::sqlite
+
+#endif  // HALHQ_CORE_DB_SQLITE_SESSION_H_
