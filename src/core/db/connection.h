@@ -23,7 +23,13 @@ namespace halhq::db {
 
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const std::string& message) : std::runtime_error(message) {}
+  explicit DbError(const std::string& message, bool connection_lost = false)
+      : std::runtime_error(message), connection_lost_(connection_lost) {}
+  // True when the link to the server broke (not an error of the statement).
+  bool connection_lost() const { return connection_lost_; }
+
+ private:
+  bool connection_lost_;
 };
 
 // Named text parameters, bound to ":Name" placeholders of the statement text.

@@ -1,5 +1,7 @@
 #include "core/db/sql_lexer.h"
 
+#include "core/sql_text.h"
+
 #include <strings.h>
 
 #include <cctype>
@@ -29,12 +31,6 @@ size_t QuotedEnd(std::string_view s, size_t i, char close) {
   return s.size();
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 }  // namespace
 

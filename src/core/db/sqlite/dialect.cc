@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/db/sql_lexer.h"
+#include "core/sql_text.h"
 
 namespace halhq::db::sqlite {
 namespace {
@@ -60,12 +61,6 @@ size_t TopEnd(const std::vector<SqlToken>& t, size_t i, std::string* n) {
   return j + 1;
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
 
 }  // namespace
 

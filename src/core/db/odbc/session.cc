@@ -1,0 +1,222 @@
+#include "core/db/odbc/session.h"
+
+#include <sqlext.h>
+
+#include "core/db/odbc/error.h"
+#include "core/db/sql_lexer.h"
+#include "core/db/sqlite/dialect.h"
+#include "core/sql_text.h"
+
+namespace halhq::db::odbc {
+namespace {
+
+// A statement handle freed on scope exit.
+class Statement {
+ public:
+  explicit Statement(SQLHDBC dbc) {
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_))) {
+      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "Cannot allocate a statement");
+    }
+  }
+  ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  SQLHSTMT get() const { return handle_; }
+  [[noreturn]] void Fail(const std::string& context) const {
+    ThrowDiagnostics(SQL_HANDLE_STMT, handle_, context);
+  }
+
+ private:
+  SQLHSTMT handle_ = SQL_NULL_HSTMT;
+};
+
+// Reads the results after the first one; an error in any of them fails.
+void DrainResults(const Statement& stmt) {
+  for (;;) {
+    SQLRETURN rc = SQLMoreResults(stmt.get());
+    if (rc == SQL_NO_DATA) return;
+    if (!Ok(rc)) stmt.Fail("Error in a statement of the batch");
+  }
+}
+
+std::string ReadField(const Statement& stmt, SQLUSMALLINT column, bool* is_null) {
+  std::string value;
+  char buffer[4096];
+  for (;;) {
+    SQLLEN indicator = 0;
+    SQLRETURN rc = SQLGetData(stmt.get(), column, SQL_C_CHAR, buffer, sizeof(buffer), &indicator);
+    if (rc == SQL_NO_DATA) break;
+    if (!Ok(rc)) stmt.Fail("Cannot read a field");
+    if (indicator == SQL_NULL_DATA) {
+      *is_null = true;
+      return "";
+    }
+    bool truncated = rc == SQL_SUCCESS_WITH_INFO &&
+                     (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof(buffer)));
+    value.append(buffer, truncated ? sizeof(buffer) - 1 : static_cast<size_t>(indicator));
+    if (!truncated) break;
+  }
+  *is_null = false;
+  return value;
+}
+
+ResultSet FetchAll(const Statement& stmt) {
+  SQLSMALLINT count = 0;
+  // A batch may give row counts before its result set; skip to the set.
+  for (;;) {
+    if (!Ok(SQLNumResultCols(stmt.get(), &count))) stmt.Fail("Cannot read the result");
+    if (count > 0) break;
+    SQLRETURN rc = SQLMoreResults(stmt.get());
+    if (rc == SQL_NO_DATA) return ResultSet();
+    if (!Ok(rc)) stmt.Fail("Error in a statement of the batch");
+  }
+  std::vector<std::string> columns;
+  for (SQLUSMALLINT i = 1; i <= count; ++i) {
+    SQLCHAR name[256] = {0};
+    SQLSMALLINT name_length = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    SQLDescribeCol(stmt.get(), i, name, sizeof(name), &name_length, &type, &size, &digits,
+                   &nullable);
+    columns.emplace_back(reinterpret_cast<char*>(name));
+  }
+  ResultSet result(std::move(columns));
+  for (;;) {
+    SQLRETURN rc = SQLFetch(stmt.get());
+    if (rc == SQL_NO_DATA) break;
+    if (!Ok(rc)) stmt.Fail("Cannot fetch a row");
+    ResultSet::Row row;
+    for (SQLUSMALLINT i = 1; i <= count; ++i) {
+      bool is_null = false;
+      std::string v = ReadField(stmt, i, &is_null);
+      row.emplace_back(is_null ? std::nullopt : std::optional<std::string>(std::move(v)));
+    }
+    result.AddRow(std::move(row));
+  }
+  DrainResults(stmt);
+  return result;
+}
+
+}  // namespace
+
+std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_string) {
+  SQLHENV env = SQL_NULL_HENV;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+    throw DbError("Cannot allocate the ODBC environment");
+  }
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    throw DbError("Cannot allocate an ODBC connection");
+  }
+  std::unique_ptr<OdbcConnection> conn(new OdbcConnection(env, dbc));
+  // The driver ignores the timeout keys of the string; the attribute holds.
+  SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kLoginTimeoutSeconds)), 0);
+  SQLCHAR out[1024];
+  SQLSMALLINT out_length = 0;
+  SQLRETURN rc = SQLDriverConnect(
+      dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connect_string.c_str())),
+      SQL_NTS, out, sizeof(out), &out_length, SQL_DRIVER_NOPROMPT);
+  if (!Ok(rc)) {
+    try {
+      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "Cannot connect");
+    } catch (...) {
+      SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+      conn->dbc_ = SQL_NULL_HDBC;
+      throw;
+    }
+  }
+  char dbms[64] = {0};
+  SQLSMALLINT dbms_length = 0;
+  SQLGetInfo(dbc, SQL_DBMS_NAME, dbms, sizeof(dbms), &dbms_length);
+  conn->sqlite_driver_ = std::string(dbms).find("SQLite") != std::string::npos;
+  if (!conn->sqlite_driver_) conn->ExecuteOne("SET XACT_ABORT ON; SET NOCOUNT ON;");
+  return conn;
+}
+
+OdbcConnection::~OdbcConnection() {
+  if (dbc_ != SQL_NULL_HDBC) {
+    if (in_transaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env_);
+}
+
+void OdbcConnection::Begin() {
+  if (in_transaction_) throw DbError("A transaction is already active");
+  if (!Ok(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+    ThrowDiagnostics(SQL_HANDLE_DBC, dbc_, "Cannot start a transaction");
+  }
+  in_transaction_ = true;
+}
+
+void OdbcConnection::EndTransaction(SQLSMALLINT completion) {
+  if (!in_transaction_) throw DbError("No transaction is active");
+  in_transaction_ = false;
+  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+  SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                    0);
+  if (!Ok(rc)) ThrowDiagnostics(SQL_HANDLE_DBC, dbc_, "Cannot end the transaction");
+}
+
+void OdbcConnection::Commit() { EndTransaction(SQL_COMMIT); }
+void OdbcConnection::Rollback() { EndTransaction(SQL_ROLLBACK); }
+
+void OdbcConnection::ExecuteOne(const std::string& sql) {
+  Statement stmt(dbc_);
+  SQLRETURN rc =
+      SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+  if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the statement");
+  DrainResults(stmt);
+}
+
+void OdbcConnection::Execute(const std::string& batch) {
+  if (!sqlite_driver_) {
+    ExecuteOne(batch);
+    return;
+  }
+  for (const std::string& statement : SplitStatements(batch)) {
+    ExecuteOne(sqlite::Adapt(statement, false));
+  }
+}
+
+ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
+  std::string text = sqlite_driver_ ? sqlite::Adapt(sql, false) : sql;
+  // ":Name" placeholders become "?" bound in the order they stand.
+  std::vector<const std::string*> values;
+  std::string odbc_sql;
+  for (const SqlToken& t : Tokenize(text)) {
+    if (t.kind != SqlToken::kParam) {
+      odbc_sql += t.text;
+      continue;
+    }
+    const std::string* value = nullptr;
+    for (const auto& [name, v] : params) {
+      if (SameText(name, t.text.substr(1))) value = &v;
+    }
+    if (!value) throw DbError("Parameter " + t.text + " not bound");
+    values.push_back(value);
+    odbc_sql += "?";
+  }
+  Statement stmt(dbc_);
+  std::vector<SQLLEN> lengths(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    lengths[i] = static_cast<SQLLEN>(values[i]->size());
+    SQLULEN column_size = values[i]->empty() ? 1 : values[i]->size();
+    if (!Ok(SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                             SQL_C_CHAR, SQL_VARCHAR, column_size, 0,
+                             const_cast<char*>(values[i]->c_str()), lengths[i], &lengths[i]))) {
+      stmt.Fail("Cannot bind a parameter");
+    }
+  }
+  SQLRETURN rc = SQLExecDirect(
+      stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(odbc_sql.c_str())), SQL_NTS);
+  if (rc == SQL_NO_DATA) return ResultSet();
+  if (!Ok(rc)) stmt.Fail("Cannot execute the query");
+  return FetchAll(stmt);
+}
+
+}  // namespace halhq::db::odbc

@@ -1,0 +1,52 @@
+// The SQL Server backend, through unixODBC (the FreeTDS driver in
+// production). Sessions run with SET XACT_ABORT ON and SET NOCOUNT ON, and a
+// batch's every result is read, so an error in any statement fails the whole
+// batch and its transaction.
+//
+// With the SQLite ODBC driver (used by the tests of this code path) the batch
+// is split into statements and given the SQLite dialect, since that driver
+// takes one statement per call.
+#ifndef HALHQ_CORE_DB_ODBC_SESSION_H_
+#define HALHQ_CORE_DB_ODBC_SESSION_H_
+
+#include <sql.h>
+
+#include <memory>
+#include <string>
+
+#include "core/db/connection.h"
+
+namespace halhq::db::odbc {
+
+// Seconds a connect waits for the server.
+inline constexpr int kLoginTimeoutSeconds = 15;
+
+class OdbcConnection : public Connection {
+ public:
+  // Throws DbError with the driver's message when the connect fails.
+  static std::unique_ptr<OdbcConnection> Open(const std::string& connect_string);
+  ~OdbcConnection() override;
+
+  void Begin() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override { return in_transaction_; }
+  void Execute(const std::string& batch) override;
+  ResultSet Query(const std::string& sql, const Params& params = {}) override;
+  std::string Backend() const override { return "ODBC"; }
+
+ private:
+  OdbcConnection(SQLHENV env, SQLHDBC dbc) : env_(env), dbc_(dbc) {}
+
+  void ExecuteOne(const std::string& sql);
+  void EndTransaction(SQLSMALLINT completion);
+
+  SQLHENV env_;
+  SQLHDBC dbc_;
+  bool sqlite_driver_ = false;
+  bool in_transaction_ = false;
+};
+
+}  // namespace halhq::db::odbc
+
+#endif  // HALHQ_CORE_DB_ODBC_SESSION_H_

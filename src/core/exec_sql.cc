@@ -1,0 +1,95 @@
+#include "core/exec_sql.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/log.h"
+#include "core/system_error.h"
+
+namespace halhq {
+namespace {
+
+enum class Report { kBox, kNone, kTill };
+
+struct Executor {
+  db::Connection* connection;
+  bool transaction;
+  bool clear_error;
+  bool check_empty;
+  std::string error_file;
+  Report report;
+};
+
+void SaveErrorFile(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool Run(Session& session, int memo_no, const Executor& ex) {
+  if (ex.clear_error) session.ErrorText.clear();
+  if (ex.check_empty && session.batch.Empty(memo_no)) return true;
+  std::string text = session.batch.Take(memo_no);
+  try {
+    if (!ex.connection) throw db::DbError("Not connected to the database");
+    if (ex.transaction) ex.connection->Begin();
+    ex.connection->Execute(text);
+    if (ex.transaction) ex.connection->Commit();
+    return true;
+  } catch (const db::DbError& e) {
+    if (ex.connection && ex.connection->InTransaction()) {
+      try {
+        ex.connection->Rollback();
+      } catch (const db::DbError& rollback_error) {
+        LogLine(session, std::string("Rollback FAILED: ") + rollback_error.what());
+      }
+    }
+    SaveErrorFile(ex.error_file, text);
+    if (ex.report == Report::kBox) ErrorBox(session, std::string("SQL Error\r") + e.what());
+    if (ex.report == Report::kTill) {
+      session.ErrorText =
+          std::string("DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: ") + e.what();
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+bool hal_ExecSQL(Session& session, int memo_no) {
+  return Run(session, memo_no,
+             {session.db.halcyon.get(), true, true, true,
+              session.env.ExePath + "SQL/SQLError-Halcyon.TXT", Report::kBox});
+}
+
+bool hal_ExecSQL_NoTrans(Session& session, int memo_no) {
+  return Run(session, memo_no,
+             {session.db.halcyon.get(), false, true, true,
+              session.env.ExePath + "SQL/SQLError-Halcyon.TXT", Report::kBox});
+}
+
+bool rem_ExecSQL(Session& session, int memo_no) {
+  return Run(session, memo_no,
+             {session.db.remote.get(), true, true, true,
+              session.env.ExePath + "SQL/SQLError-RemoteDB.TXT", Report::kBox});
+}
+
+bool cmn_ExecSQL(Session& session) {
+  return Run(session, 1,
+             {session.db.common.get(), true, false, false,
+              session.env.ExePath + "CMNSQLError.TXT", Report::kNone});
+}
+
+bool til_ExecSQL(Session& session, int memo_no) {
+  session.ErrorText.clear();
+  if (session.batch.Empty(memo_no)) return true;
+  if (!session.db.till) {
+    session.ErrorText = "DataUTIL.til_ExecSQL - Not connected to the TILL database.";
+    return false;
+  }
+  return Run(session, memo_no,
+             {session.db.till.get(), true, true, true,
+              session.env.SQLPath + "SQLError-TILL.log", Report::kTill});
+}
+
+}  // namespace halhq

@@ -1,0 +1,61 @@
+// Everything one server run shares while it works: environment, the context of
+// the service being processed, parameters and VAT rates, the SQL batch, the
+// trigger being dispatched, result slots, the last error, the database
+// connections and the work grids. The server owns one Session and passes it by
+// reference; two sessions in one process never see each other.
+//
+// `ui` and `clock` are not owned and must outlive the session.
+#ifndef HALHQ_CORE_SESSION_H_
+#define HALHQ_CORE_SESSION_H_
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/db/connection.h"
+#include "core/environment.h"
+#include "core/operator.h"
+#include "core/records.h"
+#include "core/results.h"
+#include "core/service_context.h"
+#include "core/sql_batch.h"
+#include "core/trigger_values.h"
+#include "core/work_grid.h"
+
+namespace halhq {
+
+// The open connections. `halcyon` is the company database of the service
+// being processed; `common` the suite's Common database; `remote` a second
+// company connection; `till` the local till database.
+struct Databases {
+  std::unique_ptr<db::Connection> common;
+  std::unique_ptr<db::Connection> halcyon;
+  std::unique_ptr<db::Connection> remote;
+  std::unique_ptr<db::Connection> till;
+};
+
+struct Session {
+  Session(Operator& ui_ref, Clock& clock_ref) : ui(ui_ref), clock(clock_ref) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Environment env;
+  ServiceContext ctx;
+  ParameterList params;
+  VatRateList vat;
+  SqlBatch batch;
+  TriggerValues trig;
+  Results results;
+  std::string ErrorText;
+  std::string ErrorComment;
+  std::string ErrorLogMsg;
+  Databases db;
+  std::map<std::string, WorkGrid> grids;  // work grids of the current service
+  Operator& ui;
+  Clock& clock;
+};
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_SESSION_H_

@@ -1,0 +1,125 @@
+#include "core/sql_text.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace halhq {
+
+std::string QuotedStr(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '\'';
+  for (char c : value) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+std::string FloatToStr(double value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == 0) return "0";
+  // 15 significant digits, then plain decimal notation without trailing zeros.
+  std::string sci = fmt::format("{:.14e}", value);
+  int exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
+  int decimals = exponent >= 14 ? 0 : 14 - exponent;
+  std::string out = fmt::format("{:.{}f}", value, decimals);
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out;
+}
+
+std::string IntToStr(long long value) { return std::to_string(value); }
+
+std::string SecsToTime(long long seconds) {
+  if (seconds <= 0) return "00:00:00";
+  long long hours = seconds / 3600;
+  long long minutes = seconds / 60 - hours * 60;
+  return PadLeft(std::to_string(hours), '0', 2) + ":" +
+         PadLeft(std::to_string(minutes), '0', 2) + ":" +
+         PadLeft(std::to_string(seconds % 60), '0', 2);
+}
+
+long long TimeToSecs(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) return 0;
+  size_t colon = t.find(':');
+  std::string hours = t.substr(0, colon);
+  std::string minutes = colon == std::string::npos ? "" : t.substr(colon + 1, 2);
+  std::string seconds = t.size() >= 2 ? t.substr(t.size() - 2) : t;
+  return std::atoll(hours.c_str()) * 3600 + std::atoll(minutes.c_str()) * 60 +
+         std::atoll(seconds.c_str());
+}
+
+std::string PadLeft(std::string_view text, char fill, size_t width) {
+  if (width <= text.size()) return std::string(text);
+  return std::string(width - text.size(), fill) + std::string(text);
+}
+
+std::string QuotedList(const std::vector<std::string>& items, int high) {
+  std::string out;
+  for (int i = 0; i <= high && i < static_cast<int>(items.size()); ++i) {
+    if (i > 0) out += ", ";
+    out += QuotedStr(items[static_cast<size_t>(i)]);
+  }
+  return out;
+}
+
+std::string TextUpTo(std::string_view text, char stop, std::string_view mode) {
+  std::string_view head = text.substr(0, text.find(stop));
+  std::string out;
+  for (char c : head) {
+    if (mode == "N" && c == ' ') continue;
+    out += c;
+  }
+  return Trim(out);
+}
+
+std::string DateOnly(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
+
+double RoundDigits(int n, double x) {
+  int d = std::abs(n);
+  if (d > 20) d = 20;
+  double scale = std::pow(10.0, d);
+  // nearbyint rounds in the current mode, which is to nearest with ties to even.
+  return std::nearbyint(x * scale) / scale;
+}
+
+std::string Trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+  return std::string(text.substr(b, e - b));
+}
+
+bool IsBlank(std::string_view text) { return Trim(text).empty(); }
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string LeftStr(std::string_view text, size_t width) {
+  return std::string(text.substr(0, width));
+}
+
+}  // namespace halhq

@@ -1,0 +1,66 @@
+// How values become SQL text, and the small text routines every writer uses.
+//
+//   QuotedStr("O'Brien")           -> 'O''Brien'
+//   FloatToStr(100 - 30.1)         -> 69.9
+//   QuotedList({"a", "b", "c"}, 2) -> 'a', 'b', 'c'
+#ifndef HALHQ_CORE_SQL_TEXT_H_
+#define HALHQ_CORE_SQL_TEXT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halhq {
+
+// The value between single quotes, each inner single quote doubled. The one
+// way any value goes into statement text.
+std::string QuotedStr(std::string_view value);
+
+// The general number-to-text form of amounts in SQL and messages: at most 15
+// significant digits, the shortest form, "." as decimal point, never an
+// exponent (69.9, 115, -0.5, 0.00001).
+std::string FloatToStr(double value);
+
+// Decimal text of an integer.
+std::string IntToStr(long long value);
+
+// "hh:mm:ss" of a count of seconds; 0 or less gives "00:00:00"; hours of 100
+// and more keep all their digits.
+std::string SecsToTime(long long seconds);
+
+// Seconds of "h:mm:ss": hours before the first ":", minutes the two characters
+// after it, seconds the last two. A blank text gives 0; a text that is not a
+// time in these places gives 0 for the part that is not a number.
+long long TimeToSecs(std::string_view text);
+
+// `fill` repeated up to `width` characters before `text`; a text at least
+// `width` long comes back unchanged.
+std::string PadLeft(std::string_view text, char fill, size_t width);
+
+// Items 0..high each quoted, separated by ", ". Used to build IN lists.
+std::string QuotedList(const std::vector<std::string>& items, int high);
+
+// The characters before the first `stop` (all of them when there is none);
+// mode "N" drops every blank, any other mode keeps inner blanks; trimmed.
+std::string TextUpTo(std::string_view text, char stop, std::string_view mode);
+
+// The characters before the first blank.
+std::string DateOnly(std::string_view text);
+
+// `x` rounded to |n| decimals (at most 20); a tie goes to the even digit of the
+// stored binary value: 2.675 -> 2.67, 0.125 -> 0.12.
+double RoundDigits(int n, double x);
+
+// Surrounding blanks and control characters removed.
+std::string Trim(std::string_view text);
+// True when Trim(text) is empty.
+bool IsBlank(std::string_view text);
+std::string UpperCase(std::string_view text);
+// Case-insensitive equality.
+bool SameText(std::string_view a, std::string_view b);
+// The first `width` characters of `text`.
+std::string LeftStr(std::string_view text, size_t width);
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_SQL_TEXT_H_
