@@ -20,6 +20,36 @@ struct DbSettings {
   std::string OnAzure = "N";
 };
 
+// Keys of the configuration file's [Till] section that the server reads and
+// keeps but does not use (devices of a till machine).
+struct TillDeviceSettings {
+  std::string AllowDBConnect = "N";
+  std::string FixIP = "N";
+  std::string HawkEye;
+  std::string ScaleAttached = "N";
+  std::string ScalePort;
+  std::string ScaleBaudRate = "9600";
+  std::string ScaleDataBits = "8";
+  std::string ScaleStopBits = "1";
+  std::string ScaleParity = "None";
+  std::string ScaleMachine = "Others";
+  std::string SignPad = "N";
+  std::string TillLoginWH;
+  std::string CardDeviceType = "M";
+  std::string CardDeviceID;
+  std::string AltPrinter1, AltPrinter2, AltPrinter3;
+};
+
+// The configuration file's [HelpDevice] section; read and kept, not used.
+struct HelpDeviceSettings {
+  std::string DeviceActive = "N";
+  std::string DeviceIni, DeviceUseCP, DeviceCP, DeviceUseIP, DeviceIPAddr, DeviceIPPort;
+  std::string RevmaxActive = "N";
+  std::string RevmaxURL;
+  std::string BDActive = "N";  // the file's key is "BDActive " (with a trailing blank)
+  std::string BDDeviceCode, BDDeviceName;
+};
+
 struct Environment {
   // Program folder with a trailing "/", and the folders below it.
   std::string ExePath;
@@ -45,6 +75,12 @@ struct Environment {
 
   // Password of the server user's log-in to each company database.
   std::string ServicePswd;
+
+  // Where the configuration was read from, and the keys kept but not used.
+  std::string ConfigFile;
+  std::string LocalStandAloneTill = "Y";
+  TillDeviceSettings TillDevices;
+  HelpDeviceSettings HelpDevice;
 };
 
 }  // namespace halhq

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace halhq {
@@ -87,9 +88,11 @@ std::string DateOnly(std::string_view text) { return std::string(text.substr(0, 
 double RoundDigits(int n, double x) {
   int d = std::abs(n);
   if (d > 20) d = 20;
-  double scale = std::pow(10.0, d);
-  // nearbyint rounds in the current mode, which is to nearest with ties to even.
-  return std::nearbyint(x * scale) / scale;
+  // Printing with d decimals rounds the exact stored binary value, an exact
+  // tie going to the even digit; multiplying by 10^d first would round twice.
+  char text[400];
+  std::snprintf(text, sizeof(text), "%.*f", d, x);
+  return std::strtod(text, nullptr);
 }
 
 std::string Trim(std::string_view text) {

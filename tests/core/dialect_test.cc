@@ -1,0 +1,68 @@
+#include "core/db/sqlite/dialect.h"
+
+#include <gtest/gtest.h>
+
+#include "core/db/sql_lexer.h"
+
+namespace halhq::db::sqlite {
+namespace {
+
+TEST(SplitStatementsTest, RespectsLiteralsNamesAndComments) {
+  auto parts = SplitStatements(
+      "INSERT INTO T ([A;B]) VALUES ('x;y') ;\nUPDATE T SET [A] = 'it''s; --' ;"
+      "-- note; here\nDELETE FROM T ; ;");
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], "INSERT INTO T ([A;B]) VALUES ('x;y')");
+  EXPECT_EQ(parts[1], "UPDATE T SET [A] = 'it''s; --'");
+  EXPECT_EQ(parts[2], "-- note; here\nDELETE FROM T");
+}
+
+struct AdaptCase {
+  const char* tsql;
+  const char* sqlite;
+};
+
+class AdaptTest : public ::testing::TestWithParam<AdaptCase> {};
+
+TEST_P(AdaptTest, RewritesForSqlite) { EXPECT_EQ(Adapt(GetParam().tsql, true), GetParam().sqlite); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, AdaptTest,
+    ::testing::Values(
+        AdaptCase{"SELECT * FROM SysAP WITH (NOLOCK) WHERE [CO] = '01'",
+                  "SELECT * FROM SysAP  WHERE [CO] = '01'"},
+        AdaptCase{"SELECT TOP(10) * FROM T WITH (NOLOCK) ORDER BY [RecID]",
+                  "SELECT * FROM T  ORDER BY [RecID] LIMIT 10"},
+        AdaptCase{"UPDATE T SET [Status] = 'P' WHERE [RecID] IN ( SELECT TOP(200) [RecID] FROM T "
+                  "WITH (NOLOCK) WHERE [Status] = '0' )",
+                  "UPDATE T SET [Status] = 'P' WHERE [RecID] IN ( SELECT [RecID] FROM T  WHERE "
+                  "[Status] = '0'  LIMIT 200 )"},
+        AdaptCase{"SELECT TOP 5 [A] FROM T", "SELECT [A] FROM T LIMIT 5"},
+        AdaptCase{"SELECT current_timestamp as SDate", "SELECT halhq_now() as SDate"},
+        AdaptCase{"SELECT 'WITH (NOLOCK) TOP(3) current_timestamp' FROM T",
+                  "SELECT 'WITH (NOLOCK) TOP(3) current_timestamp' FROM T"},
+        AdaptCase{"SELECT [A] FROM T WITH (NOLOCK, ROWLOCK)", "SELECT [A] FROM T "}));
+
+TEST(ParseIfExistsTest, SplitsConditionAndBranches) {
+  IfExists r;
+  ASSERT_TRUE(ParseIfExists(
+      "IF EXISTS ( SELECT [RecID] FROM B WHERE [K] = 'ELSE (' ) UPDATE B SET [Q] = [Q] + '1' "
+      "ELSE INSERT INTO B ([K], [Q]) VALUES ('x', '1')",
+      &r));
+  EXPECT_FALSE(r.negated);
+  EXPECT_EQ(r.condition, "SELECT [RecID] FROM B WHERE [K] = 'ELSE ('");
+  EXPECT_EQ(r.then_statement, "UPDATE B SET [Q] = [Q] + '1'");
+  EXPECT_EQ(r.else_statement, "INSERT INTO B ([K], [Q]) VALUES ('x', '1')");
+  EXPECT_FALSE(ParseIfExists("UPDATE B SET [Q] = 1", &r));
+}
+
+TEST(ParseExecTest, ReadsProcedureAndArguments) {
+  ExecCall call;
+  ASSERT_TRUE(ParseExec("EXEC HALCYON_GENERATE_NUMBER :CO, :BRANCH, 'GLG', 7", &call));
+  EXPECT_EQ(call.procedure, "HALCYON_GENERATE_NUMBER");
+  EXPECT_EQ(call.args, (std::vector<std::string>{":CO", ":BRANCH", "'GLG'", "7"}));
+  EXPECT_FALSE(ParseExec("SELECT 1", &call));
+}
+
+}  // namespace
+}  // namespace halhq::db::sqlite

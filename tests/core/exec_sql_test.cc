@@ -1,0 +1,112 @@
+#include "core/exec_sql.h"
+
+#include <gtest/gtest.h>
+
+#include "core/db/sqlite/session.h"
+#include "core/sql_batch.h"
+#include "support/session_fixture.h"
+
+namespace halhq {
+namespace {
+
+using testing::ReadFile;
+using testing::SessionFixture;
+
+class ExecSqlTest : public ::testing::Test {
+ protected:
+  std::string HalErrorFile() { return f_.session.env.ExePath + "SQL/SQLError-Halcyon.TXT"; }
+  void Add(const std::string& stmt, const std::string& marker = "") {
+    AddSQL(f_.session.batch, stmt, marker);
+  }
+  SessionFixture f_;
+};
+
+TEST_F(ExecSqlTest, EmptyBatchSendsNothing) {
+  EXPECT_TRUE(hal_ExecSQL(f_.session, 1));
+  EXPECT_TRUE(f_.ui.boxes.empty());
+  EXPECT_FALSE(std::filesystem::exists(HalErrorFile()));
+}
+
+TEST_F(ExecSqlTest, FailingStatementLeavesNothingAndSavesWholeBatch) {
+  Add("INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'A')", "NEW");
+  Add("INSERT INTO NoSuchTable ([CO]) VALUES ('01')");
+  Add("INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'C')");
+  f_.session.ErrorText = "earlier";
+
+  EXPECT_FALSE(hal_ExecSQL(f_.session, 1));
+
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
+  EXPECT_TRUE(f_.session.batch.Empty(1));
+  EXPECT_EQ(ReadFile(HalErrorFile()),
+            "INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'A') ;\n"
+            "INSERT INTO NoSuchTable ([CO]) VALUES ('01') ;\n"
+            "INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'C') ;");
+  ASSERT_EQ(f_.ui.boxes.size(), 1u);
+  EXPECT_EQ(f_.ui.boxes[0], "SQL Error\rno such table: NoSuchTable");
+  EXPECT_EQ(f_.session.ErrorText, "");
+  EXPECT_FALSE(f_.company().InTransaction());
+}
+
+TEST_F(ExecSqlTest, SecondFailureReplacesErrorFile) {
+  Add("INSERT INTO Missing1 ([A]) VALUES ('1')", "NEW");
+  EXPECT_FALSE(hal_ExecSQL(f_.session, 1));
+  Add("INSERT INTO Missing2 ([A]) VALUES ('2')", "new");
+  EXPECT_FALSE(hal_ExecSQL(f_.session, 1));
+  EXPECT_EQ(ReadFile(HalErrorFile()), "INSERT INTO Missing2 ([A]) VALUES ('2') ;");
+}
+
+TEST_F(ExecSqlTest, NewMarkerInAnyCaseStartsNewBatch) {
+  Add("UPDATE A SET [X] = '1'", "NEW");
+  Add("UPDATE B SET [X] = '1'");
+  Add("UPDATE C SET [X] = '1'", "nEw");
+  EXPECT_EQ(f_.session.batch.Text(1), "UPDATE C SET [X] = '1' ;");
+  ClearSQL(f_.session.batch);
+  EXPECT_TRUE(f_.session.batch.Empty(1));
+}
+
+TEST_F(ExecSqlTest, SuccessfulBatchCommitsEveryStatement) {
+  Add("INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'A')", "NEW");
+  Add("INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'B')");
+  EXPECT_TRUE(hal_ExecSQL(f_.session, 1));
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "2");
+  EXPECT_TRUE(f_.session.batch.Empty(1));
+}
+
+TEST_F(ExecSqlTest, CommonExecutorKeepsErrorTextAndReportsNothing) {
+  f_.session.ErrorText = "left by an earlier failure";
+  Add("INSERT INTO NoSuchTable ([A]) VALUES ('1')", "NEW");
+  EXPECT_FALSE(cmn_ExecSQL(f_.session));
+  EXPECT_EQ(f_.session.ErrorText, "left by an earlier failure");
+  EXPECT_TRUE(f_.ui.boxes.empty());
+  EXPECT_EQ(ReadFile(f_.session.env.ExePath + "CMNSQLError.TXT"),
+            "INSERT INTO NoSuchTable ([A]) VALUES ('1') ;");
+}
+
+TEST_F(ExecSqlTest, TillExecutorKeepsBatchWhenNotConnected) {
+  Add("INSERT INTO TempGLGSplits ([CO]) VALUES ('01')", "NEW");
+  EXPECT_FALSE(til_ExecSQL(f_.session, 1));
+  EXPECT_EQ(f_.session.ErrorText, "DataUTIL.til_ExecSQL - Not connected to the TILL database.");
+  EXPECT_FALSE(f_.session.batch.Empty(1));
+}
+
+TEST_F(ExecSqlTest, TillExecutorReportsInErrorText) {
+  f_.session.db.till = db::sqlite::SqliteConnection::Open(f_.company_path, f_.clock);
+  Add("INSERT INTO NoSuchTable ([A]) VALUES ('1')", "NEW");
+  EXPECT_FALSE(til_ExecSQL(f_.session, 1));
+  EXPECT_EQ(f_.session.ErrorText,
+            "DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: no such table: "
+            "NoSuchTable");
+  EXPECT_EQ(ReadFile(f_.session.env.SQLPath + "SQLError-TILL.log"),
+            "INSERT INTO NoSuchTable ([A]) VALUES ('1') ;");
+}
+
+TEST_F(ExecSqlTest, NotConnectedCompanyFailsLikeADatabaseError) {
+  f_.session.db.halcyon.reset();
+  Add("UPDATE SvrTrig SET [Status] = '9'", "NEW");
+  EXPECT_FALSE(hal_ExecSQL(f_.session, 1));
+  ASSERT_EQ(f_.ui.boxes.size(), 1u);
+  EXPECT_EQ(f_.ui.boxes[0], "SQL Error\rNot connected to the database");
+}
+
+}  // namespace
+}  // namespace halhq

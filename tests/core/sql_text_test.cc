@@ -1,0 +1,86 @@
+#include "core/sql_text.h"
+
+#include <gtest/gtest.h>
+
+namespace halhq {
+namespace {
+
+TEST(QuotedStrTest, DoublesInnerQuotes) {
+  EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
+  EXPECT_EQ(QuotedStr(""), "''");
+  EXPECT_EQ(QuotedStr("''"), "''''''");
+}
+
+struct FloatCase {
+  double value;
+  const char* text;
+};
+
+class FloatToStrTest : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatToStrTest, WritesShortestFifteenDigitForm) {
+  EXPECT_EQ(FloatToStr(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, FloatToStrTest,
+    ::testing::Values(FloatCase{100 - 30.1, "69.9"}, FloatCase{115.0, "115"},
+                      FloatCase{0.1 + 0.2, "0.3"}, FloatCase{-0.5, "-0.5"},
+                      FloatCase{0.0, "0"}, FloatCase{-0.0, "0"},
+                      FloatCase{1234567.891, "1234567.891"}, FloatCase{0.00001, "0.00001"},
+                      FloatCase{1e15, "1000000000000000"},
+                      FloatCase{123456789012.345678, "123456789012.346"}));
+
+struct RoundCase {
+  int digits;
+  double value;
+  double expected;
+};
+
+class RoundDigitsTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundDigitsTest, RoundsStoredValueTiesToEven) {
+  EXPECT_DOUBLE_EQ(RoundDigits(GetParam().digits, GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundDigitsTest,
+                         ::testing::Values(RoundCase{2, 2.675, 2.67}, RoundCase{2, 0.125, 0.12},
+                                           RoundCase{2, 0.375, 0.38}, RoundCase{-2, 1.005, 1.0},
+                                           RoundCase{0, 2.5, 2.0}, RoundCase{0, 3.5, 4.0},
+                                           RoundCase{2, -1.235, -1.24},
+                                           RoundCase{3, 115.0749, 115.075}));
+
+TEST(TimeTextTest, SecondsAndTimes) {
+  EXPECT_EQ(SecsToTime(59), "00:00:59");
+  EXPECT_EQ(SecsToTime(-5), "00:00:00");
+  EXPECT_EQ(SecsToTime(0), "00:00:00");
+  EXPECT_EQ(SecsToTime(36000 - 900), "09:45:00");
+  EXPECT_EQ(SecsToTime(360000 + 61), "100:01:01");
+  EXPECT_EQ(TimeToSecs("7:05:09"), 25509);
+  EXPECT_EQ(TimeToSecs("10:16:00"), 36960);
+  EXPECT_EQ(TimeToSecs("   "), 0);
+}
+
+TEST(ListTextTest, QuotedListPadAndCut) {
+  EXPECT_EQ(QuotedList({"a", "b", "c"}, 2), "'a', 'b', 'c'");
+  EXPECT_EQ(QuotedList({"a"}, 0), "'a'");
+  EXPECT_EQ(QuotedList({"a", "b"}, 0), "'a'");
+  EXPECT_EQ(PadLeft("7", '0', 2), "07");
+  EXPECT_EQ(PadLeft("123", '0', 2), "123");
+  EXPECT_EQ(TextUpTo(" A B-C", '-', "N"), "AB");
+  EXPECT_EQ(TextUpTo(" A B-C", '-', "Y"), "A B");
+  EXPECT_EQ(TextUpTo("ABC", '-', "Y"), "ABC");
+  EXPECT_EQ(DateOnly("2025/03/02 08:04:09"), "2025/03/02");
+  EXPECT_EQ(DateOnly("2025/03/02"), "2025/03/02");
+}
+
+TEST(BlankTest, ControlCharactersCountAsBlank) {
+  EXPECT_TRUE(IsBlank(" \t\r\n"));
+  EXPECT_FALSE(IsBlank(" x "));
+  EXPECT_EQ(Trim("\t x \r"), "x");
+  EXPECT_TRUE(SameText("co", "CO"));
+  EXPECT_FALSE(SameText("co", "COX"));
+}
+
+}  // namespace
+}  // namespace halhq
