@@ -1,0 +1,53 @@
+// The two trigger queues of a company database: SvrHQTrig, which tills and
+// branch programs fill for the head-office server (and the Infinity step
+// seeds with POSINF rows), and SvrTrig, which the server fills for branch
+// programs and offline tills.
+#include "schema/table_builder.h"
+
+namespace halhq::schema {
+namespace {
+
+constexpr Database kDb = Database::kCompany;
+
+// The columns both queues share, in the order of their INSERT statements.
+TableBuilder TriggerTable(const char* name) {
+  TableBuilder t(name, kDb);
+  t.Text({"Status"}, kFlagWidth)
+      .Text({"CO", "Branch"}, kCodeWidth)
+      .Text({"TxTp"}, kTxTpWidth)
+      .Text({"StockCode", "LinkCode"}, kStockWidth)
+      .Text({"Description1"}, kDetailsWidth)
+      .Text({"PriceCode"}, kCodeWidth)
+      .Text({"Account", "SubAccount", "DocNo"}, kAccountWidth)
+      .Text({"TillNo"}, kCodeWidth)
+      .Text({"Text1", "Text2", "Text3"}, kDetailsWidth)
+      .Text({"CreateDate"}, kDateWidth)
+      .Text({"CreateTime"}, kTimeWidth)
+      .Text({"CreateUser"}, kUserWidth)
+      .Text({"CreateMacID"}, kMacIDWidth)
+      .Text({"ProcessDate"}, kDateWidth)
+      .Text({"ProcessTime"}, kTimeWidth)
+      .Text({"ProcessUser"}, kUserWidth)
+      .Text({"ProcessMacID"}, kMacIDWidth)  // the claim token while claimed
+      .Text({"ReturnMsg"}, 1024)
+      .Index({"CO", "Branch", "Status"});
+  return t;
+}
+
+Table SvrHQTrig() { return TriggerTable("SvrHQTrig").Build(); }
+
+Table SvrTrig() {
+  return TriggerTable("SvrTrig")
+      .Int({"RetryCnt"})
+      .Memo({"APIRequest", "APIResponse"})
+      .Text({"SAPRetnCode"}, kCodeWidth)
+      .Text({"SAPRetnMsg"}, 1024)
+      .Text({"SAPKey"}, kNameWidth)
+      .Build();
+}
+
+}  // namespace
+
+std::vector<Table> CompanyTriggerTables() { return {SvrHQTrig(), SvrTrig()}; }
+
+}  // namespace halhq::schema

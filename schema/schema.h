@@ -1,0 +1,73 @@
+// The tables of the suite's databases, described once and written out as the
+// DDL of either engine:
+//   - the Common database (vcServices, vcVersions, vcSysParmControl ...),
+//   - a company database (SvrHQTrig, SvrTrig, the DEB/GLG/STK ledgers, the POS
+//     document and till tables, the Sys set-up tables, the numbering counter),
+//   - the local till database (TempGLGSplits; the company schema has it too).
+//
+// Every column but the identity key RecID is nullable and has a default ('' for
+// text, 0 for numbers), so tills and branch programs may insert a row naming
+// only some of its columns. On SQLite text columns compare through the HALCI
+// collation (case and trailing blanks do not matter), as SQL Server's default
+// collation does.
+//
+//   halhq::schema::CreateSqliteDatabase(Database::kCompany, "/srv/halhq/co01.db");
+//   std::cout << halhq::schema::SqlServerDdl(Database::kCompany);
+#ifndef HALHQ_SCHEMA_SCHEMA_H_
+#define HALHQ_SCHEMA_SCHEMA_H_
+
+#include <string>
+#include <vector>
+
+namespace halhq::schema {
+
+enum class Database { kCommon, kCompany, kTill };
+
+// SQL Server / SQLite types:
+//   kIdentity  int IDENTITY(1,1) primary key / INTEGER PRIMARY KEY AUTOINCREMENT
+//   kText      varchar(width), varchar(max) when width is kMaxWidth / TEXT COLLATE HALCI
+//   kInt       int / INTEGER
+//   kMoney     decimal(19,4) / NUMERIC
+//   kQty       decimal(18,4) / NUMERIC (quantities and rates)
+enum class ColumnType { kIdentity, kText, kInt, kMoney, kQty };
+
+// Width of a text column without a limit (varchar(max) on SQL Server).
+inline constexpr int kMaxWidth = -1;
+
+struct Column {
+  std::string name;
+  ColumnType type;
+  int width = 0;  // characters of a kText column; unused otherwise
+};
+
+struct Table {
+  std::string name;
+  Database db;
+  std::vector<Column> columns;
+  // Plain (non-unique) indexes, each a list of column names.
+  std::vector<std::vector<std::string>> indexes;
+};
+
+// Every table of every database, grouped by database.
+const std::vector<Table>& Tables();
+
+// "common", "company", "till" (as the database tool spells them).
+std::string DatabaseName(Database db);
+
+// The statements that create an empty database of the kind, separated by ";".
+std::string SqliteDdl(Database db);
+
+// The same for SQL Server: one statement per batch, each followed by a "GO"
+// line; the company database also gets the numbering procedure
+// HALCYON_GENERATE_NUMBER on the counter table HalcyonDocNumbers.
+std::string SqlServerDdl(Database db);
+
+// Creates a new SQLite database file at `path` (write-ahead journal) with the
+// tables of `db`. Throws halhq::db::DbError when the file, or a journal of an
+// earlier file of that name, already exists (both are left untouched) or the
+// file cannot be created; a file that could not be completed is removed again.
+void CreateSqliteDatabase(Database db, const std::string& path);
+
+}  // namespace halhq::schema
+
+#endif  // HALHQ_SCHEMA_SCHEMA_H_

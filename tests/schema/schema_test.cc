@@ -1,0 +1,289 @@
+// The schema creates working SQLite databases of each kind (defaults, the
+// HALCI collation, the tables and columns the program relies on, the
+// numbering counter) and SQL Server DDL of the expected form.
+#include "schema/schema.h"
+
+#include <gtest/gtest.h>
+#include <strings.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/db/sqlite/session.h"
+#include "support/temp_dir.h"
+
+namespace halhq::schema {
+
+void PrintTo(Database kind, std::ostream* os) { *os << DatabaseName(kind); }
+
+namespace {
+
+using db::DbError;
+using db::ResultSet;
+using db::sqlite::SqliteConnection;
+
+std::vector<const Table*> TablesOf(Database kind) {
+  std::vector<const Table*> tables;
+  for (const Table& t : Tables()) {
+    if (t.db == kind) tables.push_back(&t);
+  }
+  return tables;
+}
+
+class SchemaDatabaseTest : public ::testing::TestWithParam<Database> {
+ protected:
+  void SetUp() override {
+    path_ = dir_.File(DatabaseName(GetParam()) + ".db");
+    CreateSqliteDatabase(GetParam(), path_);
+    conn_ = SqliteConnection::Open(path_, clock_);
+  }
+
+  testing::TempDir dir_;
+  FixedClock clock_{LocalTime{2025, 3, 2, 8, 4, 9}};
+  std::string path_;
+  std::unique_ptr<SqliteConnection> conn_;
+};
+
+TEST_P(SchemaDatabaseTest, UsesWriteAheadJournal) {
+  EXPECT_EQ("wal", conn_->Query("PRAGMA journal_mode").AsString(0, "journal_mode"));
+}
+
+// A till inserts naming a few columns; every other column reads '' or 0.
+TEST_P(SchemaDatabaseTest, RowNamingOneColumnGetsDefaults) {
+  ASSERT_FALSE(TablesOf(GetParam()).empty());
+  for (const Table* t : TablesOf(GetParam())) {
+    SCOPED_TRACE(t->name);
+    const Column& named = t->columns.at(1);
+    conn_->Execute("INSERT INTO " + t->name + " ([" + named.name + "]) VALUES ('7')");
+    ResultSet row = conn_->Query("SELECT * FROM " + t->name);
+    ASSERT_EQ(1u, row.RecordCount());
+    ASSERT_EQ(t->columns.size(), row.Columns().size());
+    for (const Column& c : t->columns) {
+      SCOPED_TRACE(c.name);
+      ASSERT_FALSE(row.IsNull(0, c.name));
+      std::string expected = c.type == ColumnType::kText ? "" : "0";
+      if (c.type == ColumnType::kIdentity) expected = "1";
+      if (&c == &named) expected = "7";
+      EXPECT_EQ(expected, row.AsString(0, c.name));
+    }
+  }
+}
+
+// Every text column compares as SQL Server's default collation does.
+TEST_P(SchemaDatabaseTest, TextColumnsIgnoreCaseAndTrailingBlanks) {
+  for (const Table* t : TablesOf(GetParam())) {
+    SCOPED_TRACE(t->name);
+    std::string names, values, condition;
+    for (const Column& c : t->columns) {
+      if (c.type != ColumnType::kText) continue;
+      names += (names.empty() ? "[" : ", [") + c.name + "]";
+      values += values.empty() ? "'abc'" : ", 'abc'";
+      condition += (condition.empty() ? "[" : " AND [") + c.name + "] = 'ABC  '";
+    }
+    ASSERT_FALSE(names.empty());
+    conn_->Execute("INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")");
+    conn_->Execute("INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")");
+    EXPECT_EQ(
+        2,
+        conn_->Query("SELECT COUNT(*) AS N FROM " + t->name + " WHERE " + condition).AsInt(0, "N"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, SchemaDatabaseTest,
+                         ::testing::Values(Database::kCommon, Database::kCompany, Database::kTill),
+                         [](const auto& kind) { return DatabaseName(kind.param); });
+
+struct ExpectedTable {
+  Database db;
+  const char* name;  // as the program's statements spell it
+  const char* columns;
+};
+
+// The tables and key columns the program's statements rely on.
+const ExpectedTable kExpectedTables[] = {
+    {Database::kCommon, "vcServices",
+     "[Suite], [SvrCatCode], [SvrName], [DefCO], [LocDBHost], [LocDBPswd], [RunInterval0]"},
+    {Database::kCommon, "vcSettings", "[DefCo], [DefBranch], [SvrCatCode], [DisplayName]"},
+    {Database::kCommon, "vcVersions", "[PgmName], [Version], [Lastupd], [LastPCName], [Suite]"},
+    {Database::kCommon, "vcSysParmControl", "[Suite], [ParmType], [ModCode], [ParmNo]"},
+    {Database::kCompany, "SvrHQTrig",
+     "[RecID], [Status], [TxTp], [ProcessDate], [ProcessMacID], [ReturnMsg]"},
+    {Database::kCompany, "SVRHQTrig", "[CreateDate], [Text1], [TillNo]"},
+    {Database::kCompany, "SVRTrig",
+     "[ReturnMSG], [SAPRetnCode], [SAPRetnMsg], [SAPKey], [RetryCnt], [APIResponse]"},
+    {Database::kCompany, "SysAP", "[CO], [AP], [FromDate], [ToDate], [Apopen], [Apactive]"},
+    {Database::kCompany, "SYSBranch", "[Branch], [TradingBranch], [BranchCategory]"},
+    {Database::kCompany, "SYSNumbers", "RECID, NUMBER, MODCODE, TXTP"},
+    {Database::kCompany, "DebTxan", "[Gltrace], [DCurr], [DOver], [GLSubAccNo]"},
+    {Database::kCompany, "DEBMaster", "[Stokvelpswd], [Latitude], [ICCompanyCode]"},
+    {Database::kCompany, "DOCHeader", "[SourceBranch], [UField4], [TenderChange], [Paid]"},
+    {Database::kCompany, "DOCDetails", "[LineNo], [SplitCode], [SAPDocNo], [BaseRef]"},
+    {Database::kCompany, "DOCPayments", "[PayCode], [VoucherType], [VoucherNo], [Amount]"},
+    {Database::kCompany, "STKBalance", "[Onhand01], [Onhand31], [Damaged], [SplitQty]"},
+    {Database::kCompany, "STKMASTER", "[RebateAvgExcl], [Barcode], [DeptCode]"},
+    {Database::kCompany, "GLGAccTxans", "[GlsubAccNo], [Gltrace], [ReconNo], [Costcenter]"},
+    {Database::kCompany, "POSTillMaster", "[OfflineTill], [PickUps], [Payouts], [Wallets]"},
+    {Database::kCompany, "SysInfinityLogs", "[APIRequestbody], [XPassword], [CardNo]"},
+    {Database::kCompany, "HalcyonDocNumbers", "[CO], [Branch], [ModCode], [TxTp], [Number]"},
+    {Database::kCompany, "TempGLGSplits", "[GLSplitNo], [GLAccNo], [VATAmount]"},
+    {Database::kTill, "TempGLGSPlits", "[CO], [GLSplitNo], [GLAccNo], [Amount], [Details]"},
+};
+
+TEST(SchemaTablesTest, ProgramTablesAndColumnsExist) {
+  testing::TempDir dir;
+  FixedClock clock(LocalTime{});
+  for (Database kind : {Database::kCommon, Database::kCompany, Database::kTill}) {
+    std::string path = dir.File(DatabaseName(kind) + ".db");
+    CreateSqliteDatabase(kind, path);
+    auto conn = SqliteConnection::Open(path, clock);
+    for (const ExpectedTable& e : kExpectedTables) {
+      if (e.db != kind) continue;
+      SCOPED_TRACE(e.name);
+      EXPECT_NO_THROW(
+          conn->Query(std::string("SELECT ") + e.columns + " FROM " + e.name + " WHERE 1 = 0"));
+    }
+  }
+}
+
+// The SQLite stand-in of the numbering procedure counts in HalcyonDocNumbers.
+TEST(SchemaTablesTest, CompanyDatabaseIssuesDocumentNumbers) {
+  testing::TempDir dir;
+  FixedClock clock(LocalTime{});
+  CreateSqliteDatabase(Database::kCompany, dir.File("co.db"));
+  auto conn = SqliteConnection::Open(dir.File("co.db"), clock);
+  auto next = [&](const char* txtp) {
+    return conn
+        ->Query(std::string("EXEC HALCYON_GENERATE_NUMBER '01', '001', 'GLG', '") + txtp + "'")
+        .AsInt(0, "NUMBER");
+  };
+  EXPECT_EQ(1, next("GLGTRC"));
+  EXPECT_EQ(2, next("glgtrc"));
+  EXPECT_EQ(1, next("GLGJNL"));
+}
+
+TEST(SchemaCreateTest, ExistingFileIsRefusedAndKept) {
+  testing::TempDir dir;
+  FixedClock clock(LocalTime{});
+  const std::string path = dir.File("co.db");
+  CreateSqliteDatabase(Database::kCompany, path);
+  SqliteConnection::Open(path, clock)->Execute("INSERT INTO SysCompany ([CO]) VALUES ('01')");
+
+  for (Database kind : {Database::kCompany, Database::kCommon}) {
+    try {
+      CreateSqliteDatabase(kind, path);
+      ADD_FAILURE() << "created over an existing database";
+    } catch (const DbError& e) {
+      EXPECT_EQ("Database file already exists: " + path, std::string(e.what()));
+    }
+  }
+  EXPECT_EQ(1u, SqliteConnection::Open(path, clock)
+                    ->Query("SELECT [CO] FROM SysCompany WHERE [CO] = '01'")
+                    .RecordCount());
+}
+
+TEST(SchemaCreateTest, LeftoverJournalOrMissingFolderIsRefused) {
+  testing::TempDir dir;
+  const std::string stale = dir.File("old.db");
+  std::ofstream(stale + "-wal") << "journal of a deleted database";
+  const std::string no_folder = dir.File("missing/co.db");
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c : {Case{stale, "Database journal already exists: " + stale + "-wal"},
+                        Case{no_folder, "Cannot create database file " + no_folder +
+                                            ": No such file or directory"}}) {
+    SCOPED_TRACE(c.path);
+    try {
+      CreateSqliteDatabase(Database::kTill, c.path);
+      ADD_FAILURE() << "created";
+    } catch (const DbError& e) {
+      EXPECT_EQ(c.message, std::string(e.what()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(c.path));
+  }
+  EXPECT_EQ("journal of a deleted database", testing::ReadFile(stale + "-wal"));
+}
+
+// The text between "CREATE TABLE [dbo].[name]" and its GO line.
+std::string SqlServerTable(const std::string& ddl, const std::string& name) {
+  size_t begin = ddl.find("CREATE TABLE [dbo].[" + name + "] (");
+  if (begin == std::string::npos) return "";
+  return ddl.substr(begin, ddl.find("\nGO\n", begin) - begin);
+}
+
+TEST(SchemaSqlServerTest, TableHasTypesDefaultsAndIdentity) {
+  const std::string ddl = SqlServerDdl(Database::kCompany);
+  EXPECT_EQ(
+      "CREATE TABLE [dbo].[GLGTxTpLinks] (\n"
+      "  [RecID] int IDENTITY(1,1) NOT NULL CONSTRAINT [PK_GLGTxTpLinks] PRIMARY KEY,\n"
+      "  [CO] varchar(10) NULL CONSTRAINT [DF_GLGTxTpLinks_CO] DEFAULT (''),\n"
+      "  [TxTp] varchar(10) NULL CONSTRAINT [DF_GLGTxTpLinks_TxTp] DEFAULT (''),\n"
+      "  [GLAccNo] int NULL CONSTRAINT [DF_GLGTxTpLinks_GLAccNo] DEFAULT (0),\n"
+      "  [AmountType] varchar(1) NULL CONSTRAINT [DF_GLGTxTpLinks_AmountType] DEFAULT (''),\n"
+      "  [DrCr] varchar(1) NULL CONSTRAINT [DF_GLGTxTpLinks_DrCr] DEFAULT ('')\n"
+      ")",
+      SqlServerTable(ddl, "GLGTxTpLinks"));
+  EXPECT_NE(std::string::npos,
+            ddl.find("\nGO\nCREATE INDEX [IX_GLGTxTpLinks_1] ON [dbo].[GLGTxTpLinks] ([CO], "
+                     "[TxTp])\nGO\n"));
+  const std::string trig = SqlServerTable(ddl, "SvrHQTrig");
+  EXPECT_NE(std::string::npos,
+            trig.find("[ReturnMsg] varchar(1024) NULL CONSTRAINT [DF_SvrHQTrig_ReturnMsg] "
+                      "DEFAULT ('')"));
+  EXPECT_NE(std::string::npos,
+            SqlServerTable(ddl, "DEBTxan")
+                .find("[Amount] decimal(19,4) NULL CONSTRAINT [DF_DEBTxan_Amount] DEFAULT (0)"));
+  EXPECT_NE(std::string::npos,
+            SqlServerTable(ddl, "STKTxan")
+                .find("[Qty] decimal(18,4) NULL CONSTRAINT [DF_STKTxan_Qty] DEFAULT (0)"));
+}
+
+TEST(SchemaSqlServerTest, OnlyCompanyDatabaseHasNumberingProcedure) {
+  const std::string company = SqlServerDdl(Database::kCompany);
+  size_t proc = company.find(
+      "\nGO\nCREATE PROCEDURE [dbo].[HALCYON_GENERATE_NUMBER] @CO varchar(10), @BRANCH "
+      "varchar(10), @MODCODE varchar(3), @TXTP varchar(6)\nAS\n");
+  ASSERT_NE(std::string::npos, proc);
+  const std::string body = company.substr(proc);
+  for (const char* part :
+       {"BEGIN TRANSACTION;", "UPDATE [dbo].[HalcyonDocNumbers] WITH (UPDLOCK, HOLDLOCK)",
+        "IF @@ROWCOUNT = 0", "INSERT INTO [dbo].[HalcyonDocNumbers]", "COMMIT TRANSACTION;",
+        "SELECT @NUMBER AS [NUMBER];\nEND\nGO\n"}) {
+    EXPECT_NE(std::string::npos, body.find(part)) << part;
+  }
+  EXPECT_EQ(std::string::npos, SqlServerDdl(Database::kCommon).find("PROCEDURE"));
+  EXPECT_EQ(std::string::npos, SqlServerDdl(Database::kTill).find("PROCEDURE"));
+  EXPECT_NE("", SqlServerTable(SqlServerDdl(Database::kTill), "TempGLGSplits"));
+  EXPECT_EQ("", SqlServerTable(SqlServerDdl(Database::kTill), "SvrHQTrig"));
+}
+
+// Limits SQLite does not enforce: varchar(1..8000) or varchar(max), indexes
+// only on bounded columns.
+TEST(SchemaSqlServerTest, DefinitionsFitSqlServerLimits) {
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    for (const Column& c : t.columns) {
+      if (c.type != ColumnType::kText) continue;
+      EXPECT_TRUE(c.width == kMaxWidth || (c.width >= 1 && c.width <= 8000)) << c.name;
+    }
+    for (const auto& index : t.indexes) {
+      for (const std::string& name : index) {
+        const Column* found = nullptr;
+        for (const Column& c : t.columns) {
+          if (strcasecmp(c.name.c_str(), name.c_str()) == 0) found = &c;
+        }
+        ASSERT_NE(nullptr, found) << name;
+        EXPECT_FALSE(found->type == ColumnType::kText && found->width == kMaxWidth) << name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halhq::schema
