@@ -1,0 +1,37 @@
+#include "core/trigger/trigger_handlers.h"
+
+#include "core/sql_text.h"
+
+namespace halhq {
+
+TriggerRoute RouteOf(const std::string& t) {
+  if (t == "POSCSH" || t == "POSCSR" || t == "POSASL" || t == "POSART") return TriggerRoute::kSales;
+  if (t == "POSPUP") return TriggerRoute::kPickup;
+  if (t == "POSVCA" || t == "POSVCS") return TriggerRoute::kVoucherCashed;
+  if (t == "POSDSB" || t == "POSDBP" || t == "POSDSR") return TriggerRoute::kPayout;
+  if (SameText(t, "POSCBK")) return TriggerRoute::kCashback;
+  if (t == "POSVDS") return TriggerRoute::kFinishDone;
+  if (t.compare(0, 5, "DEBMS") == 0) return TriggerRoute::kDebtorMaster;
+  if (t.compare(0, 5, "DEBPM") == 0) return TriggerRoute::kDebtorPayment;
+  return TriggerRoute::kNotHandled;
+}
+
+const TriggerHandler* HandlerFor(const TriggerHandlers& h, TriggerRoute route) {
+  const TriggerHandler* handler = nullptr;
+  switch (route) {
+    case TriggerRoute::kSales: handler = &h.sales; break;
+    case TriggerRoute::kPickup: handler = &h.pickup; break;
+    case TriggerRoute::kVoucherCashed: handler = &h.voucher_cashed; break;
+    case TriggerRoute::kPayout: handler = &h.payout; break;
+    case TriggerRoute::kCashback: handler = &h.cashback; break;
+    case TriggerRoute::kDebtorMaster: handler = &h.debtor_master; break;
+    case TriggerRoute::kDebtorPayment: handler = &h.debtor_payment; break;
+    case TriggerRoute::kFinishDone:
+    case TriggerRoute::kNotHandled: return nullptr;
+  }
+  return *handler ? handler : nullptr;
+}
+
+TriggerHandlers DefaultTriggerHandlers() { return TriggerHandlers{}; }
+
+}  // namespace halhq

@@ -1,0 +1,224 @@
+#include "core/trigger/trigger_control.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/db/sqlite/session.h"
+#include "core/exec_sql.h"
+#include "core/sql_batch.h"
+#include "core/sql_text.h"
+#include "support/session_fixture.h"
+
+namespace halhq {
+namespace {
+
+using testing::SessionFixture;
+
+class TriggerQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f_.session.ctx.CO = "01";
+    f_.session.ctx.Branch = "001";
+    f_.session.ctx.ServiceDBName = "Store01";
+    f_.session.ctx.ServiceHost = "demo";
+  }
+  void AddTriggers(int n, const std::string& tx_tp, const std::string& extra_cols = "",
+                   const std::string& extra_vals = "") {
+    std::string batch;
+    for (int i = 0; i < n; ++i) {
+      batch += "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]" + extra_cols +
+               ") VALUES ('0', '01', '001', " + QuotedStr(tx_tp) + extra_vals + ") ;";
+    }
+    f_.company().Begin();
+    f_.company().Execute(batch);
+    f_.company().Commit();
+  }
+  std::string CountStatus(const std::string& status) {
+    return f_.Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [Status] = " + QuotedStr(status));
+  }
+  void At(int h, int m, int s, int day = 2) { f_.clock.Set(LocalTime{2025, 3, day, h, m, s}); }
+
+  SessionFixture f_;
+};
+
+TEST_F(TriggerQueueTest, DrainsTwoHundredPerCycle) {
+  AddTriggers(250, "XXXXXX");
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("9"), "200");
+  EXPECT_EQ(CountStatus("0"), "50");
+  EXPECT_TRUE(f_.ui.Logged("Store01 - Triggers to Process : 200...Done"));
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("9"), "250");
+  hq_ClaimTriggers(f_.session);
+  EXPECT_TRUE(f_.ui.Logged("Store01 - No Trigger Records To Process"));
+  EXPECT_EQ(f_.Scalar("SELECT DISTINCT [ReturnMsg] || '|' || [ProcessUser] || '|' || "
+                      "[ProcessDate] || ' ' || [ProcessTime] FROM SvrHQTrig"),
+            "Transaction Type NOT Handled by the Server|HQSERVER|2025/03/02 08:04:09");
+}
+
+TEST_F(TriggerQueueTest, StaleClaimIsFreedAfterFifteenMinutes) {
+  AddTriggers(1, "XXXXXX");
+  f_.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ProcessDate] = '2025/03/02', "
+          "[ProcessTime] = '10:00:00', [ProcessMacID] = '1234567'");
+  At(10, 14, 0);
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("P"), "1");
+  At(10, 16, 0);
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("9"), "1");
+}
+
+TEST_F(TriggerQueueTest, ClaimOfEarlierDayIsFreedAtOnce) {
+  AddTriggers(1, "XXXXXX");
+  f_.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ProcessDate] = '2025/03/01', "
+          "[ProcessTime] = '23:59:00'");
+  At(0, 0, 5);
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("9"), "1");
+}
+
+TEST_F(TriggerQueueTest, InfinityRowsAndOtherBranchesAreNeverTouched) {
+  AddTriggers(1, "POSINF");
+  f_.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ProcessDate] = '2025/03/01'");
+  AddTriggers(1, "POSINF");
+  f_.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]) VALUES ('0', '01', '002', 'X')");
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("P"), "1");
+  EXPECT_EQ(CountStatus("0"), "2");
+  EXPECT_EQ(CountStatus("9"), "0");
+}
+
+struct RouteCase {
+  const char* tx_tp;
+  TriggerRoute route;
+};
+
+class RouteTest : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(RouteTest, DispatchTable) { EXPECT_EQ(RouteOf(GetParam().tx_tp), GetParam().route); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RouteTest,
+    ::testing::Values(RouteCase{"POSCSH", TriggerRoute::kSales},
+                      RouteCase{"POSART", TriggerRoute::kSales},
+                      RouteCase{"poscsh", TriggerRoute::kNotHandled},
+                      RouteCase{"POSPUP", TriggerRoute::kPickup},
+                      RouteCase{"POSVCS", TriggerRoute::kVoucherCashed},
+                      RouteCase{"POSDSR", TriggerRoute::kPayout},
+                      RouteCase{"poscbk", TriggerRoute::kCashback},
+                      RouteCase{"POSVDS", TriggerRoute::kFinishDone},
+                      RouteCase{"DEBMS", TriggerRoute::kDebtorMaster},
+                      RouteCase{"DEBMSX", TriggerRoute::kDebtorMaster},
+                      RouteCase{"DEBPMT", TriggerRoute::kDebtorPayment},
+                      RouteCase{"DEBP", TriggerRoute::kNotHandled},
+                      RouteCase{"", TriggerRoute::kNotHandled}));
+
+TEST_F(TriggerQueueTest, HandlersDecideStatusAndMessage) {
+  f_.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo], [StockCode], "
+          "[LinkCode]) VALUES ('0', '01', '001', 'poscbk', 'CB1', 'ITEM', 'L1'),"
+          "('0', '01', '001', 'DEBMSX', '', 'ITEM', 'L1'),"
+          "('0', '01', '001', 'POSVDS', '', '', ''),"
+          "('0', '01', '001', 'POSCSH', 'INV1', '', '')");
+  std::vector<std::string> seen;
+  TriggerHandlers handlers;
+  handlers.cashback = [&](Session& s) {
+    seen.push_back("cashback " + s.trig.TrigDocNo);
+    s.trig.TrigStatus = "9";
+    return true;
+  };
+  handlers.debtor_master = [&](Session& s) {
+    seen.push_back("debtor " + s.trig.TrigStockCode);
+    s.trig.ReturnMsg = "[HQ-DEB-001] " + std::string(1500, 'x');
+    s.trig.TrigStatus = "5";
+    return false;
+  };
+  handlers.sales = [&](Session&) -> bool { throw std::runtime_error("bad document"); };
+  hq_ClaimTriggers(f_.session, handlers);
+
+  EXPECT_EQ(seen, (std::vector<std::string>{"cashback CB1", "debtor ITEM"}));
+  db::ResultSet rs = f_.company().Query("SELECT * FROM SvrHQTrig ORDER BY [RecID]");
+  EXPECT_EQ(rs.AsString(0, "Status"), "9");
+  EXPECT_EQ(rs.AsString(0, "ReturnMsg"), "Branch [001] : 1/4 - [poscbk] -  CB1...DONE");
+  EXPECT_EQ(rs.AsString(1, "Status"), "2");
+  EXPECT_EQ(rs.AsString(1, "ReturnMsg"), ("[HQ-DEB-001] " + std::string(1500, 'x')).substr(0, 1024));
+  EXPECT_EQ(rs.AsString(2, "ReturnMsg"), "Branch [001] : 3/4 - [POSVDS]...DONE");
+  EXPECT_EQ(rs.AsString(3, "Status"), "2");
+  EXPECT_EQ(rs.AsString(3, "ReturnMsg"), "[hq_DispatchTriggers] bad document");
+  EXPECT_TRUE(f_.ui.Logged("Branch [001] : 2/4 - [DEBMSX] -  ITEM [L1]"));
+}
+
+TEST_F(TriggerQueueTest, BadRowsAreFinishedAndTheNextRuns) {
+  const std::string quotes(2000, '\'');
+  f_.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo], [Text1]) VALUES "
+          "('0', '01', '001', NULL, NULL, NULL),"
+          "('0', '01', '001', '   ', '', ''),"
+          "('0', '01', '001', " + QuotedStr("O'Neil;--]") + ", " + QuotedStr(quotes) + ", " +
+          QuotedStr(quotes) + "),"
+          "('0', '01', '001', 'POSVDS', 'LAST', '')");
+  hq_ClaimTriggers(f_.session);
+  EXPECT_EQ(CountStatus("9"), "4");
+  db::ResultSet rs = f_.company().Query("SELECT [ReturnMsg] FROM SvrHQTrig ORDER BY [RecID]");
+  EXPECT_EQ(rs.AsString(2, "ReturnMsg"), "Transaction Type NOT Handled by the Server");
+  EXPECT_EQ(rs.AsString(3, "ReturnMsg"), "Branch [001] : 4/4 - [POSVDS] -  LAST...DONE");
+}
+
+TEST_F(TriggerQueueTest, MessageCutNeverSplitsACharacter) {
+  AddTriggers(1, "X");
+  std::string message = std::string(1023, 'a') + "\xC3\xA9" + "tail";
+  EXPECT_TRUE(hq_SetTriggerStatus(f_.session, "2", message, 1));
+  EXPECT_EQ(f_.Scalar("SELECT [ReturnMsg] FROM SvrHQTrig"), std::string(1023, 'a') + "\xC3\xA9");
+}
+
+TEST_F(TriggerQueueTest, ReadFailureIsLoggedAndNothingRuns) {
+  f_.Exec("DROP TABLE SvrHQTrig");
+  hq_ClaimTriggers(f_.session);
+  EXPECT_TRUE(f_.ui.Logged("SQL Error reading HQSvrTrig on [demo] Store01\rno such table: SvrHQTrig"));
+}
+
+// Two server processes drain one company database; each trigger's posting
+// (one SvrTrig row naming its RecID) must exist exactly once.
+TEST_F(TriggerQueueTest, TwoProcessesProcessEveryTriggerOnce) {
+  AddTriggers(600, "POSPUP");
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      testing::RecordingOperator ui;
+      FixedClock clock{LocalTime{2025, 3, 2, 8, 4, 9}};
+      Session s(ui, clock);
+      s.env.ExePath = f_.session.env.ExePath;
+      s.ctx = f_.session.ctx;
+      s.db.common = db::sqlite::SqliteConnection::Open(f_.common_path, clock);
+      s.db.halcyon = db::sqlite::SqliteConnection::Open(f_.company_path, clock);
+      TriggerHandlers handlers;
+      handlers.pickup = [](Session& session) {
+        AddSQL(session.batch,
+               "INSERT INTO SvrTrig ([CO], [TxTp], [DocNo]) VALUES ('01', 'DONE', " +
+                   QuotedStr(IntToStr(session.trig.TrigRecID)) + ")",
+               "NEW");
+        if (!hal_ExecSQL(session, 1)) return false;
+        session.trig.TrigStatus = "9";
+        return true;
+      };
+      for (int cycle = 0; cycle < 20; ++cycle) {
+        hq_ClaimTriggers(s, handlers);
+        if (s.db.halcyon->Query("SELECT [RecID] FROM SvrHQTrig WHERE [Status] = '0'").Empty()) break;
+      }
+      _exit(ui.boxes.empty() ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(CountStatus("9"), "600");
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "600");
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(DISTINCT [DocNo]) FROM SvrTrig"), "600");
+}
+
+}  // namespace
+}  // namespace halhq
