@@ -76,7 +76,7 @@ void BM_DocumentBatch(benchmark::State& state) {
   session.db.halcyon.reset();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_DocumentBatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace halhq

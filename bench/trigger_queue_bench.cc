@@ -1,0 +1,85 @@
+// Draining the trigger queue of one store: 10,000 waiting triggers of a type
+// without a handler, claimed 200 at a time and finished one by one. Reports
+// triggers per second and the round trips to the databases per trigger.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "core/db/sqlite/session.h"
+#include "core/sql_text.h"
+#include "core/trigger/trigger_control.h"
+#include "counting_connection.h"
+#include "schema/schema.h"
+
+namespace halhq {
+namespace {
+
+constexpr int kTriggers = 10000;
+
+class SilentOperator : public Operator {
+ public:
+  void AppendLog(const std::string&) override {}
+  void ErrorBox(const std::string&) override { ++errors; }
+  void ShowSystemError(const SystemErrorReport&) override { ++errors; }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void SetCursor(CursorMode) override {}
+  void ProcessEvents() override {}
+  int errors = 0;
+};
+
+void BM_DrainQueue(benchmark::State& state) {
+  std::string dir = (std::filesystem::temp_directory_path() / "halhq-bench-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  SilentOperator ui;
+  SystemClock clock;
+  schema::CreateSqliteDatabase(schema::Database::kCommon, dir + "/common.db");
+  schema::CreateSqliteDatabase(schema::Database::kCompany, dir + "/company.db");
+  double triggers = 0, round_trips = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Session session(ui, clock);
+    session.env.ExePath = dir + "/";
+    session.ctx.CO = "01";
+    session.ctx.Branch = "001";
+    session.ctx.ServiceDBName = "Store01";
+    auto company = std::make_unique<bench::CountingConnection>(
+        db::sqlite::SqliteConnection::Open(dir + "/company.db", clock));
+    auto common = std::make_unique<bench::CountingConnection>(
+        db::sqlite::SqliteConnection::Open(dir + "/common.db", clock));
+    company->Begin();
+    company->Execute("DELETE FROM SvrHQTrig");
+    for (int i = 0; i < kTriggers; ++i) {
+      company->Execute("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo]) "
+                       "VALUES ('0', '01', '001', 'XXXXXX', " + QuotedStr("D" + IntToStr(i)) + ")");
+    }
+    company->Commit();
+    company->round_trips = 0;
+    bench::CountingConnection* company_counter = company.get();
+    bench::CountingConnection* common_counter = common.get();
+    session.db.halcyon = std::move(company);
+    session.db.common = std::move(common);
+    state.ResumeTiming();
+
+    while (!session.db.halcyon->Query("SELECT TOP(1) [RecID] FROM SvrHQTrig WHERE [Status] = '0'")
+                .Empty()) {
+      hq_ClaimTriggers(session);
+    }
+
+    state.PauseTiming();
+    triggers += kTriggers;
+    round_trips += static_cast<double>(company_counter->round_trips + common_counter->round_trips);
+    state.ResumeTiming();
+  }
+  if (ui.errors) state.SkipWithError("the queue reported errors");
+  state.counters["triggers_per_s"] = benchmark::Counter(triggers, benchmark::Counter::kIsRate);
+  state.counters["round_trips_per_trigger"] = round_trips / triggers;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_DrainQueue)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace halhq
