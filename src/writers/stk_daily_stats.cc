@@ -1,0 +1,99 @@
+#include "writers/stk_daily_stats.h"
+
+#include "core/sql_text.h"
+#include "writers/insert_statement.h"
+
+namespace halhq {
+namespace {
+
+// One counter: the column the update sets, the column it adds to (spelled as
+// the statement has always carried them), the insert's column and the property.
+struct Counter {
+  const char* set_column;
+  const char* added_column;
+  const char* insert_column;
+  double TStkDailyStats::*value;
+};
+
+constexpr Counter kCounters[] = {
+    {"[SaleQty]", "[SaleQty]", "SaleQty", &TStkDailyStats::SaleQty},
+    {"[SaleCostex]", "[SaleCostEx]", "SaleCostex", &TStkDailyStats::SaleCostEx},
+    {"[SaleExcl]", "[SaleExcl]", "SaleExcl", &TStkDailyStats::SaleExcl},
+    {"[RebateExcl]", "[RebateExcl]", "RebateExcl", &TStkDailyStats::RebateExcl},
+    {"[LinkQty]", "[LinkQty]", "LinkQty", &TStkDailyStats::LinkQty},
+    {"[Onhand]", "[Onhand]", "Onhand", &TStkDailyStats::Onhand},
+    {"[GRVQty]", "[GRVQty]", "GrvQty", &TStkDailyStats::GRVQty},
+    {"[GRVlinkQty]", "[GRVLinkQty]", "GrvlinkQty", &TStkDailyStats::GRVLinkQty},
+    {"[GRVTotalExcl]", "[GRVTotalExcl]", "GrvTotalExcl",
+     &TStkDailyStats::GRVTotalExcl},
+    {"[GRVRebAmnt]", "[GRVRebAmnt]", "GrvRebAmnt", &TStkDailyStats::GRVRebAmnt},
+    {"[ReturnQty]", "[ReturnQTY]", "ReturnQty", &TStkDailyStats::ReturnQty},
+    {"[ReturnCostEx]", "[ReturnCostEx]", "ReturnCostex",
+     &TStkDailyStats::ReturnCostEx},
+    {"[ReturnExcl]", "[ReturnExcl]", "ReturnExcl", &TStkDailyStats::ReturnExcl},
+    {"[PromoQty]", "[PromoQty]", "PromoQty", &TStkDailyStats::PromoQty},
+    {"[PromolinkQty]", "[PromoLinkQty]", "PromolinkQty",
+     &TStkDailyStats::PromoLinkQty},
+    {"[PromoCost]", "[PromoCost]", "PromoCost", &TStkDailyStats::PromoCost},
+    {"[Promosale]", "[PromoSale]", "Promosale", &TStkDailyStats::PromoSale},
+    {"[InterQty]", "[InterQty]", "InterQty", &TStkDailyStats::InterQty},
+    {"[InterlinkQty]", "[InterlinkQty]", "InterlinkQty",
+     &TStkDailyStats::InterLinkQty},
+    {"[InterCost]", "[InterCost]", "InterCost", &TStkDailyStats::InterCost},
+    {"[Intersale]", "[InterSale]", "Intersale", &TStkDailyStats::InterSale},
+};
+
+}  // namespace
+
+void TStkDailyStats::Prepare() { *this = TStkDailyStats(); }
+
+std::string TStkDailyStats::GenerateSQL() {
+  error_.Reset();
+  Validate();
+  if (error_.Failed()) return error_.Result();
+  std::string key = KeyCondition();
+  return_sql_ = "IF EXISTS ( SELECT RECID FROM STKDailyStats" + key + " ) " +
+                "UPDATE STKDailyStats SET " + SetList() + key + " ELSE " +
+                Insert();
+  return error_.Result();
+}
+
+void TStkDailyStats::Validate() {
+  if (IsBlank(CO)) error_.Fail("1", "Company Code is Blank");
+  if (IsBlank(Branch)) error_.Fail("2", "Branch Code is Blank");
+  if (IsBlank(StockCode)) error_.Fail("3", "Stock Code is Blank");
+  if (Period == 0) error_.Fail("4", "Period Number is Zero");
+  if (DayNo == 0) error_.Fail("5", "Day Number is Zero");
+}
+
+std::string TStkDailyStats::KeyCondition() const {
+  return " WHERE CO = " + SqlText(CO) + " AND Branch = " + SqlText(Branch) +
+         " AND StockCode = " + SqlText(StockCode) +
+         " AND LinkCode = " + SqlText(LinkCode) +
+         " AND Period = " + SqlInt(Period) + " AND DayNo = " + SqlInt(DayNo);
+}
+
+std::string TStkDailyStats::SetList() const {
+  std::string set;
+  for (const Counter& c : kCounters) {
+    set += std::string(c.set_column) + " = " + c.added_column + " + " +
+           SqlNum(this->*c.value) + ",";
+  }
+  return set + "[Units] = " + SqlInt(Units);
+}
+
+std::string TStkDailyStats::Insert() const {
+  InsertStatement row("STKDailyStats");
+  row.Add("CO", SqlText(CO));
+  row.Add("Branch", SqlText(Branch));
+  row.Add("StockCode", SqlText(StockCode));
+  row.Add("LinkCode", SqlText(LinkCode));
+  row.Add("Period", SqlInt(Period));
+  row.Add("Dayno", SqlInt(DayNo));
+  for (const Counter& c : kCounters)
+    row.Add(c.insert_column, SqlNum(this->*c.value));
+  row.Add("Units", SqlInt(Units));
+  return row.Text();
+}
+
+}  // namespace halhq

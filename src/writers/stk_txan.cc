@@ -1,0 +1,140 @@
+#include "writers/stk_txan.h"
+
+#include "core/sql_text.h"
+#include "writers/insert_statement.h"
+
+namespace halhq {
+namespace {
+
+constexpr const char* kNoVersion = "0.0.0.0";
+
+// A cost the caller left at 0 or below takes the master's.
+void TakeMasterCost(const db::ResultSet& master, const char* column,
+                    double& cost) {
+  if (cost <= 0) cost = master.AsDouble(0, column);
+}
+
+}  // namespace
+
+void TStkTxan::Prepare() { *this = TStkTxan(*database_); }
+
+std::string TStkTxan::GenerateSQL() {
+  error_.Reset();
+  Validate();
+  ApplyDefaults();
+  if (error_.Failed()) return error_.Result();
+  if (CompleteCosts() && CompleteOnhand()) return_sql_ = Insert();
+  return error_.Result();
+}
+
+void TStkTxan::Validate() {
+  if (IsBlank(Version) || Version == kNoVersion) {
+    error_.Fail("99", "Version Code is Blank");
+  }
+  if (IsBlank(CO)) error_.Fail("1", "Company Code is Blank");
+  if (IsBlank(Branch)) error_.Fail("2", "Branch Code is Blank");
+  if (IsBlank(StockCode)) error_.Fail("3", "Stock Code is Blank");
+  if (IsBlank(TxTp)) error_.Fail("4", "Transaction Type is Blank");
+  if (AP == 0) error_.Fail("5", "Accounting Period is Blank");
+  if (IsBlank(DTODate)) error_.Fail("6", "TimeStamp : Date is Blank");
+  if (IsBlank(DTOTime)) error_.Fail("7", "TimeStamp : Time is Blank");
+  if (IsBlank(DTOUser)) error_.Fail("8", "TimeStamp : User Code is Blank");
+  if (IsBlank(DTOMacID)) error_.Fail("9", "TimeStamp : MacAddress is Blank");
+  if (IsBlank(WH)) error_.Fail("10", "Warehouse Code is Blank");
+}
+
+void TStkTxan::ApplyDefaults() {
+  if (Units <= 0) Units = 1;
+  if (LinkQty == 0) LinkQty = Qty;
+}
+
+bool TStkTxan::CompleteCosts() {
+  if (LastCostExcl != 0) return true;
+  // The master's [Units] comes with the costs but is not taken: the row's
+  // units are the caller's (1 when not given).
+  const std::string sql =
+      "SELECT [LastCostExcl], [LastCostIncl], [AvgCostExcl], [AvgCostIncl], "
+      "[Units] FROM STKMaster WITH (NOLOCK) WHERE [CO] = " +
+      SqlText(CO) + " AND [Branch] = " + SqlText(Branch) +
+      " AND [StockCode] = " + SqlText(StockCode) +
+      " AND [LinkCode] = " + SqlText(LinkCode);
+  try {
+    db::ResultSet master = database_->Query(sql);
+    if (master.Empty()) {
+      error_.Fail("99",
+                  "Stock Item : " + StockCode + "/" + LinkCode + " NOT FOUND ");
+      return false;
+    }
+    TakeMasterCost(master, "LastCostExcl", LastCostExcl);
+    TakeMasterCost(master, "LastCostIncl", LastCostIncl);
+    TakeMasterCost(master, "AvgCostExcl", AvgCostExcl);
+    TakeMasterCost(master, "AvgCostIncl", AvgCostIncl);
+    return true;
+  } catch (const db::DbError& e) {
+    error_.Fail("99", std::string("SQL Error Reading STKMaster - ") + e.what());
+    return false;
+  }
+}
+
+bool TStkTxan::CompleteOnhand() {
+  if (Onhand != 0) return true;
+  const std::string sql =
+      "SELECT SUM([Onhand]) AS Onhand FROM STKBalance WITH (NOLOCK) WHERE "
+      "[CO] = " +
+      SqlText(CO) + " AND [Branch] = " + SqlText(Branch) +
+      " AND [StockCode] = " + SqlText(StockCode) + " AND [WH] = " + SqlText(WH);
+  try {
+    db::ResultSet balance = database_->Query(sql);
+    Onhand = balance.Empty() ? 0 : balance.AsDouble(0, "Onhand");
+    return true;
+  } catch (const db::DbError& e) {
+    error_.Fail("99",
+                std::string("SQL Error Reading STKBalance - ") + e.what());
+    return false;
+  }
+}
+
+std::string TStkTxan::Insert() const {
+  InsertStatement row("STKTxan");
+  row.Add("CO", SqlText(CO));
+  row.Add("Branch", SqlText(Branch));
+  row.Add("StockCode", SqlText(StockCode, 25));
+  row.Add("LinkCode", SqlText(LinkCode, 25));
+  row.Add("TxTp", SqlText(TxTp, 6));
+  row.Add("TranDate", SqlText(TranDate, 10));
+  row.Add("AP", SqlInt(AP));
+  row.Add("DocNo", SqlText(DocNo, 20));
+  row.Add("RefNo", SqlText(RefNo, 30));
+  row.Add("Qty", SqlNum(Qty));
+  row.Add("LinkQty", SqlNum(LinkQty));
+  row.Add("Price", SqlNum(Price));
+  row.Add("Amount", SqlNum(Amount));
+  row.Add("DrCr", SqlText(DrCr, 1));
+  row.Add("TaxAmount", SqlNum(TaxAmount));
+  row.Add("TaxRate", SqlNum(TaxRate));
+  row.Add("TaxIndicator", SqlText(TaxIndicator, 1));
+  row.Add("LastCostExcl", SqlNum(LastCostExcl));
+  row.Add("LastCostIncl", SqlNum(LastCostIncl));
+  row.Add("AvgCostExcl", SqlNum(AvgCostExcl));
+  row.Add("AvgCostIncl", SqlNum(AvgCostIncl));
+  row.Add("Adjustment", SqlText(Adjustment, 1));
+  row.Add("Details", SqlText(Details, 50));
+  row.Add("Onhand", SqlNum(Onhand));
+  row.Add("WH", SqlText(WH, 10));
+  row.Add("RebateAmnt", SqlNum(RebateAmnt));
+  row.Add("Supervisor", SqlText(Supervisor, 10));
+  row.Add("BatchNo", SqlText(BatchNo, 10));
+  row.Add("DTODate", SqlText(DTODate, 10));
+  row.Add("DTOTime", SqlText(DTOTime, 8));
+  row.Add("DTOUser", SqlText(DTOUser, 10));
+  row.Add("DTOMacID", SqlText(DTOMacID, 20));
+  row.Add("KitQty", SqlNum(KitQty));
+  row.Add("Version", SqlText(Version));
+  row.Add("Units", SqlInt(Units));
+  row.Add("RebateAvgExcl", SqlNum(RebateAvgExcl));
+  row.Add("LineNo", SqlInt(LineNo));
+  row.Add("Cases", SqlInt(Cases));
+  return row.Text();
+}
+
+}  // namespace halhq
