@@ -1,6 +1,6 @@
-// A connection that forwards to another and counts the calls that reach the
-// server: statements and queries, commits and rollbacks. Benchmarks wrap a
-// real connection with it to report round trips.
+// A connection that forwards to another and counts what reaches the server:
+// statements, queries, transactions begun, commits and rollbacks. Benchmarks
+// wrap a real connection with it to report reads and round trips.
 #ifndef HALHQ_BENCH_COUNTING_CONNECTION_H_
 #define HALHQ_BENCH_COUNTING_CONNECTION_H_
 
@@ -12,34 +12,48 @@ namespace halhq::bench {
 
 class CountingConnection : public db::Connection {
  public:
-  explicit CountingConnection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
+  // Counts calls to `inner`, which must outlive this object.
+  explicit CountingConnection(db::Connection& inner) : inner_(inner) {}
+  // Counts calls to `owned`, which this object keeps.
+  explicit CountingConnection(std::unique_ptr<db::Connection> owned)
+      : owned_(std::move(owned)), inner_(*owned_) {}
 
-  void Begin() override { inner_->Begin(); }
+  void Begin() override {
+    ++begins;
+    inner_.Begin();
+  }
   void Commit() override {
-    ++round_trips;
-    inner_->Commit();
+    ++commits;
+    inner_.Commit();
   }
   void Rollback() override {
-    ++round_trips;
-    inner_->Rollback();
+    ++rollbacks;
+    inner_.Rollback();
   }
-  bool InTransaction() const override { return inner_->InTransaction(); }
+  bool InTransaction() const override { return inner_.InTransaction(); }
   void Execute(const std::string& batch) override {
-    ++round_trips;
-    inner_->Execute(batch);
+    ++executes;
+    inner_.Execute(batch);
   }
   db::ResultSet Query(const std::string& sql, const db::Params& params = {}) override {
-    ++round_trips;
     ++queries;
-    return inner_->Query(sql, params);
+    return inner_.Query(sql, params);
   }
-  std::string Backend() const override { return inner_->Backend(); }
+  std::string Backend() const override { return inner_.Backend(); }
 
-  long long round_trips = 0;
+  // Calls that travel to the server and back (a begin only sets a mode).
+  long long RoundTrips() const { return executes + queries + commits + rollbacks; }
+  void Reset() { queries = executes = begins = commits = rollbacks = 0; }
+
   long long queries = 0;
+  long long executes = 0;
+  long long begins = 0;
+  long long commits = 0;
+  long long rollbacks = 0;
 
  private:
-  std::unique_ptr<db::Connection> inner_;
+  std::unique_ptr<db::Connection> owned_;
+  db::Connection& inner_;
 };
 
 }  // namespace halhq::bench

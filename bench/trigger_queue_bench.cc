@@ -57,7 +57,7 @@ void BM_DrainQueue(benchmark::State& state) {
                        "VALUES ('0', '01', '001', 'XXXXXX', " + QuotedStr("D" + IntToStr(i)) + ")");
     }
     company->Commit();
-    company->round_trips = 0;
+    company->Reset();
     bench::CountingConnection* company_counter = company.get();
     bench::CountingConnection* common_counter = common.get();
     session.db.halcyon = std::move(company);
@@ -71,7 +71,7 @@ void BM_DrainQueue(benchmark::State& state) {
 
     state.PauseTiming();
     triggers += kTriggers;
-    round_trips += static_cast<double>(company_counter->round_trips + common_counter->round_trips);
+    round_trips += static_cast<double>(company_counter->RoundTrips() + common_counter->RoundTrips());
     state.ResumeTiming();
   }
   if (ui.errors) state.SkipWithError("the queue reported errors");

@@ -1,0 +1,111 @@
+// TGlgPosting: the journal rows of the linked accounts, the document discount
+// and the contra account, and the INSERT text of every row.
+#include "core/sql_text.h"
+#include "writers/glg_posting.h"
+#include "writers/insert_statement.h"
+
+namespace halhq {
+
+double TGlgPosting::AmountOf(const std::string& amount_type) const {
+  if (amount_type == "I") return AmntIncl;
+  if (amount_type == "E") return AmntExcl;
+  if (amount_type == "T") return AmntTax;
+  if (amount_type == "C") return AmntCost;
+  if (amount_type == "X") return AmntExempt;
+  return 0;
+}
+
+TGlgPosting::GlRow TGlgPosting::NewRow(int account, double amount,
+                                       const std::string& dr_cr) const {
+  GlRow row;
+  row.account = account;
+  row.amount = amount;
+  row.dr_cr = dr_cr;
+  row.vat_code = VATCode;
+  row.details = Details;
+  row.remarks = Remarks;
+  return row;
+}
+
+// One row per link with an amount. The income (I or E) rows carry the tax
+// total and code; the tax row takes up the rounding difference of the
+// balance check.
+void TGlgPosting::AppendMainRows() {
+  income_side_.clear();
+  for (const LinkRow& link : links_) {
+    const bool income = link.amount_type == "I" || link.amount_type == "E";
+    if (income) income_side_ = link.dr_cr;
+    GlRow row = NewRow(link.account, AmountOf(link.amount_type), link.dr_cr);
+    row.vat_amount = income ? AmntTax : 0;
+    row.vat_code = income ? VATCode : "";
+    if (row.amount == 0) continue;
+    if (link.amount_type == "T" && variance_ != 0) {
+      row.amount += link.dr_cr == "D" ? -variance_ : variance_;
+    }
+    Append(row, Layout::kMain);
+  }
+}
+
+// The discount on the income side, and the tax on it on the other side.
+void TGlgPosting::AppendDiscountRows() {
+  if (DocDiscount == 0) return;
+  GlRow discount = NewRow(DiscAccNo, DocDiscount, income_side_);
+  discount.remarks = Trim(Remarks) + " Document Discount";
+  Append(discount, Layout::kDiscount);
+  if (DocDiscVAT == 0) return;
+  GlRow tax = NewRow(DiscVATAccNo, DocDiscVAT, income_side_ == "D" ? "C" : "D");
+  tax.remarks = Trim(Remarks) + " VAT on Document Discount";
+  Append(tax, Layout::kDiscount);
+}
+
+bool TGlgPosting::AppendContraRow() {
+  if (!AccountExists(ContraAccNo, error_)) return false;
+  Append(NewRow(ContraAccNo, ContraAmount, ContraDrCr), Layout::kContra);
+  return true;
+}
+
+// Main rows have every column, ReconNo '0' and the stamp cut to 10 and 8
+// characters; contra and split rows drop ReconNo and write the stamp whole;
+// discount rows also drop VATAmount.
+void TGlgPosting::Append(const GlRow& row, Layout layout) {
+  const bool main = layout == Layout::kMain;
+  const bool split = layout == Layout::kSplit;
+  const bool debit = row.dr_cr == "D";
+  InsertStatement insert("GLGAccTxans");
+  insert.Add("CO", SqlText(CO));
+  insert.Add(split ? "GlAccNo" : "GLAccNo", SqlInt(row.account));
+  insert.Add(split ? "GlsubAccNo" : "GLSubAccNo", SqlInt(0));
+  insert.Add(split ? "Gltrace" : "GLTrace", SqlInt(gl_trace_));
+  insert.Add("AP", SqlInt(ap_));
+  insert.Add("TranDate", SqlText(TranDate));
+  insert.Add("TxTp", SqlText(TxTp));
+  insert.Add("Details", SqlText(row.details));
+  insert.Add("Debit", SqlNum(debit ? row.amount : 0));
+  insert.Add("Credit", SqlNum(debit ? 0 : row.amount));
+  insert.Add("Amount", SqlNum(row.amount));
+  insert.Add("DrCr", SqlText(row.dr_cr));
+  insert.Add("SourceBranch", SqlText(SourceBranch));
+  insert.Add("Remarks", SqlText(row.remarks));
+  insert.Add("Account", SqlText(Account));
+  insert.Add("DocNo", SqlText(DocNo));
+  insert.Add("DocTxTp", SqlText(DocTxTp));
+  insert.Add("Ref1", SqlText(Ref1));
+  insert.Add("Ref2", SqlText(Ref2));
+  insert.Add("Ref3", SqlText(Ref3));
+  insert.Add("VATCode", SqlText(row.vat_code));
+  if (layout != Layout::kDiscount)
+    insert.Add("VATAmount", SqlNum(row.vat_amount));
+  insert.Add("CostCenter", SqlText(CostCenter));
+  insert.Add("Reversal", SqlText(Reversal));
+  insert.Add("Recon", SqlText(Recon));
+  insert.Add("ReconDate", SqlText(ReconDate));
+  if (main) insert.Add("ReconNo", SqlInt(0));
+  insert.Add("PostingDate", SqlText(PostingDate));
+  insert.Add("DTODate", main ? SqlText(DTODate, 10) : SqlText(DTODate));
+  insert.Add("DTOTime", main ? SqlText(DTOTime, 8) : SqlText(DTOTime));
+  insert.Add("DTOUser", SqlText(DTOUser));
+  insert.Add("DTOMacID", SqlText(DTOMacID));
+  return_sql_ += insert.Text() + ";";
+}
+
+}  // namespace halhq
