@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "core/db/sqlite/session.h"
-#include "core/sql_text.h"
 #include "core/trigger/trigger_control.h"
 #include "counting_connection.h"
 #include "schema/schema.h"
+#include "tools/demo/demo_builder.h"
 
 namespace halhq {
 namespace {
@@ -50,13 +50,8 @@ void BM_DrainQueue(benchmark::State& state) {
         db::sqlite::SqliteConnection::Open(dir + "/company.db", clock));
     auto common = std::make_unique<bench::CountingConnection>(
         db::sqlite::SqliteConnection::Open(dir + "/common.db", clock));
-    company->Begin();
     company->Execute("DELETE FROM SvrHQTrig");
-    for (int i = 0; i < kTriggers; ++i) {
-      company->Execute("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo]) "
-                       "VALUES ('0', '01', '001', 'XXXXXX', " + QuotedStr("D" + IntToStr(i)) + ")");
-    }
-    company->Commit();
+    demo::AddWaitingTriggers(*company, "001", "XXXXXX", kTriggers, clock.Now());
     company->Reset();
     bench::CountingConnection* company_counter = company.get();
     bench::CountingConnection* common_counter = common.get();
