@@ -13,11 +13,6 @@
 namespace halhq {
 namespace {
 
-const char* const kGridColumns[] = {"RecID",     "Status",       "CO",        "Branch",
-                                    "TxTp",      "StockCode",    "LinkCode",  "Description1",
-                                    "PriceCode", "Account",      "SubAccount", "DocNo",
-                                    "Text1",     "Text2",        "Text3"};
-
 // Claim tokens from 1234567 up to, not including, 9876543, drawn from the
 // system's random source for every claim, so two servers (or two forks of
 // one) never share a sequence of tokens.
@@ -142,17 +137,15 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
 }
 
 bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows) {
-  auto [it, created] = session.grids.try_emplace(
-      kTriggerGrid, std::vector<std::string>(std::begin(kGridColumns), std::end(kGridColumns)));
-  WorkGrid& grid = it->second;
+  WorkGrid& grid =
+      session.grids.try_emplace(kTriggerGrid, WorkGridColumns(kTriggerGrid)).first->second;
   ResetGrid(grid);
   for (size_t r = 0; r < rows.RecordCount(); ++r) {
     if (!grid.Cell(0, "CO").empty() || r > 0) grid.AddRow();
     size_t last = grid.RowCount() - 1;
-    for (const char* column : kGridColumns) {
+    for (const std::string& column : grid.Columns()) {
       grid.SetCell(last, column,
-                   std::string(column) == "RecID" ? IntToStr(rows.AsInt(r, column))
-                                                  : rows.AsString(r, column));
+                   column == "RecID" ? IntToStr(rows.AsInt(r, column)) : rows.AsString(r, column));
     }
   }
   return true;

@@ -1,0 +1,31 @@
+#include "context/login.h"
+
+#include "context/login_masters.h"
+#include "context/login_params.h"
+#include "context/login_period.h"
+#include "context/login_user.h"
+#include "core/data_modules.h"
+
+namespace halhq {
+
+bool sli_LogIn(Session& session) {
+  session.ErrorText.clear();
+  const std::string user = session.ctx.UserCode;
+  session.ctx.UserDefCO.clear();
+  session.ctx.UserDefBranch.clear();
+
+  CloseDB_Common(session);
+  if (!ConnectDB_Common(session)) return false;
+  try {
+    return sli_VerifyUser(session, user, session.env.ServicePswd) &&
+           sli_VerifyUserCompany(session) && sli_LoadCompany(session) && sli_LoadBranch(session) &&
+           sli_GetPeriod(session) && sli_SharedBranches(session) && sli_LoadParams(session);
+  } catch (const db::DbError& e) {
+    // The SysUser read and the server clock show their error before passing
+    // it on; the cycle logs ErrorText.
+    session.ErrorText = e.what();
+    return false;
+  }
+}
+
+}  // namespace halhq
