@@ -1,0 +1,59 @@
+// The operator of a server without a window: every log line goes to the
+// given stream (standard output) and to the day's log file
+// LOGS/halHQServer-yyyymmdd.log; error boxes, System Error reports and
+// prompts become log lines and never wait (a prompt answers No).
+//
+//   ! [03/02-08:04:09]  Error: Server Category: X NOT FOUND
+//   ! [03/02-08:04:09]  System Error 000-01 (MAIN000.FormShow): Program Version Error:
+//   ? [03/02-08:04:09]  Prompt: Head-Office Server - Stop & Close Server? -> No
+#ifndef HALHQ_APP_HEADLESS_OPERATOR_H_
+#define HALHQ_APP_HEADLESS_OPERATOR_H_
+
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "core/clock.h"
+#include "core/environment.h"
+#include "core/operator.h"
+
+namespace halhq::app {
+
+class HeadlessOperator : public Operator {
+ public:
+  // `clock` and `out` must outlive the operator.
+  HeadlessOperator(const Clock& clock, std::ostream& out) : clock_(clock), out_(out) {}
+
+  // The log file goes to env.LogsPath once it is set; lines before that go
+  // to the stream only. `env` must outlive the operator.
+  void WatchEnvironment(const Environment& env) { env_ = &env; }
+  // Runs at every ProcessEvents (where a stop signal is taken).
+  void SetEventHandler(std::function<void()> handler) { on_events_ = std::move(handler); }
+
+  void AppendLog(const std::string& line) override;
+  void ErrorBox(const std::string& text) override;
+  void ShowSystemError(const SystemErrorReport& report) override;
+  bool AskYesNo(const std::string& title, const std::string& message) override;
+  void SetCursor(CursorMode) override {}
+  void ProcessEvents() override;
+
+ private:
+  void Report(const std::string& text, int level);
+  void WriteToFile(const std::string& line);
+
+  const Clock& clock_;
+  std::ostream& out_;
+  const Environment* env_ = nullptr;
+  std::function<void()> on_events_;
+  std::string file_name_;
+  std::ofstream file_;
+};
+
+// The text with its line breaks (CR, LF) turned into " | ", blank lines
+// dropped: a box's text on one log line.
+std::string OneLine(const std::string& text);
+
+}  // namespace halhq::app
+
+#endif  // HALHQ_APP_HEADLESS_OPERATOR_H_

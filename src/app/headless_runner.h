@@ -1,0 +1,24 @@
+// The server without a window, for machines without a display and for
+// service managers: the same start-up and cycle as the window, driven by a
+// plain loop. It starts processing at once; SIGTERM or SIGINT stops it after
+// the running cycle (a signal between cycles ends it without another).
+#ifndef HALHQ_APP_HEADLESS_RUNNER_H_
+#define HALHQ_APP_HEADLESS_RUNNER_H_
+
+#include <ostream>
+
+#include "core/clock.h"
+#include "core/cycle.h"
+#include "core/startup.h"
+
+namespace halhq::app {
+
+// Runs until stopped, or for one cycle with `once`. Returns the exit status
+// (exit_status.h): with `once` kExitOk only when every service was
+// processed. Log lines go to `out` and the day's log file.
+int RunHeadless(const StartOptions& options, bool once, std::ostream& out, Clock& clock,
+                CycleSteps steps = {});
+
+}  // namespace halhq::app
+
+#endif  // HALHQ_APP_HEADLESS_RUNNER_H_

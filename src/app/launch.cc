@@ -1,0 +1,28 @@
+#include "app/launch.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/config_file.h"
+#include "core/init_globals.h"
+
+namespace halhq::app {
+
+StartOptions OptionsFrom(const CommandLine& cl) {
+  StartOptions options;
+  options.program_file = ProgramFilePath();
+  options.home_dir = cl.home_dir;
+  options.config_file = ConfigFileLocation(cl.config_file, std::getenv(kConfigFileVariable));
+  options.category = cl.category;
+  options.auto_start = cl.auto_start;
+  return options;
+}
+
+bool TakeInstanceLock(InstanceLock& lock, const StartOptions& options, std::string* message) {
+  std::string folder = ProgramFolder(options.program_file, options.home_dir);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return lock.Acquire(folder + kLockFileName, message);
+}
+
+}  // namespace halhq::app

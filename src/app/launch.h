@@ -1,0 +1,23 @@
+// What both shells do before the server starts: the start options from the
+// command line and the environment, and the program folder's instance lock.
+#ifndef HALHQ_APP_LAUNCH_H_
+#define HALHQ_APP_LAUNCH_H_
+
+#include "app/command_line.h"
+#include "app/single_instance.h"
+#include "core/startup.h"
+
+namespace halhq::app {
+
+// The running program file, --home, the configuration file (--config, else
+// HALHQ_CONFIG, else the fixed place), category and AUTO.
+StartOptions OptionsFrom(const CommandLine& cl);
+
+// Takes the lock of the program folder (created when missing), ending an
+// older instance of this program. False when another process holds it.
+// `message` tells what happened; empty when the lock was simply free.
+bool TakeInstanceLock(InstanceLock& lock, const StartOptions& options, std::string* message);
+
+}  // namespace halhq::app
+
+#endif  // HALHQ_APP_LAUNCH_H_

@@ -1,0 +1,266 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/qt_text.h"
+#include "app/window_operator.h"
+#include "core/sql_text.h"
+#include "core/system_error.h"
+
+namespace halhq::app {
+namespace {
+
+constexpr const char* kPasswordMask = "********";
+constexpr int kInfinityIntervalMs = 5000;
+
+QStringList StoreCells(const StoreRow& r) {
+  QStringList cells;
+  for (const std::string* text :
+       {&r.DefCO, &r.DefBranch, &r.DisplayName, &r.LocDBHost, &r.LocDBDBase, &r.LocDBUser,
+        &r.LocDBPswd, &r.LocDBConnector, &r.LocDBOnAzure}) {
+    cells << ToQt(*text);
+  }
+  cells[kStoresPasswordColumn] = IsBlank(r.LocDBPswd) ? "" : kPasswordMask;
+  return cells;
+}
+
+QPushButton* Button(const QString& caption, const char* name) {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+TfrmMAIN000::TfrmMAIN000(ServerController& controller, WindowOperator& ui, StartOptions options,
+                         QWidget* parent)
+    : QMainWindow(parent), controller_(controller), options_(std::move(options)) {
+  setObjectName("TfrmMAIN000");
+  setWindowTitle("Halcyon : Head Office Service");
+  createWidgets();
+  createPopUpMenu();
+  createTrayIcon();
+  createTimers();
+  ui.Attach(memNotes, this);
+  resize(820, 560);
+}
+
+void TfrmMAIN000::createWidgets() {
+  lblTitle = new QLabel("Head Office Server");
+  lblTitle->setObjectName("lblTitle");
+  QFont title_font = lblTitle->font();
+  title_font.setPointSize(title_font.pointSize() + 6);
+  title_font.setBold(true);
+  lblTitle->setFont(title_font);
+  lblSvrCategory = new QLabel("Service Category");
+  lblSvrCategory->setObjectName("lblSvrCategory");
+
+  memNotes = new QPlainTextEdit;
+  memNotes->setObjectName("memNotes");
+  memNotes->setReadOnly(true);
+  memNotes->setLineWrapMode(QPlainTextEdit::NoWrap);
+  pgPage0 = new QWidget;
+  pgPage0->setObjectName("pgPage0");
+  (new QVBoxLayout(pgPage0))->addWidget(memNotes);
+
+  grdStores = new QTableWidget(1, static_cast<int>(kStoresGridHeaders.size()));
+  grdStores->setObjectName("grdStores");
+  QStringList headers;
+  for (const char* header : kStoresGridHeaders) headers << header;
+  grdStores->setHorizontalHeaderLabels(headers);
+  grdStores->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdStores->verticalHeader()->hide();
+  pgPage1 = new QWidget;
+  pgPage1->setObjectName("pgPage1");
+  (new QVBoxLayout(pgPage1))->addWidget(grdStores);
+
+  pgMain = new QTabWidget;
+  pgMain->setObjectName("pgMain");
+  pgMain->addTab(pgPage0, "Processors");
+  pgMain->addTab(pgPage1, "Stores");
+
+  btnStart = Button(" &Start Server", "btnStart");
+  btnStop = Button(" &Stop Server", "btnStop");
+  btnClose = Button("  &Close ", "btnClose");
+  btnStop->hide();
+  connect(btnStart, &QPushButton::clicked, this, &TfrmMAIN000::btnStartClick);
+  connect(btnStop, &QPushButton::clicked, this, &TfrmMAIN000::btnStopClick);
+  connect(btnClose, &QPushButton::clicked, this, &TfrmMAIN000::btnCloseClick);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnStart);
+  buttons->addWidget(btnStop);
+  buttons->addWidget(btnClose);
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->addWidget(lblTitle);
+  layout->addWidget(lblSvrCategory);
+  layout->addWidget(pgMain, 1);
+  layout->addLayout(buttons);
+  setCentralWidget(central);
+
+  versionPanel = new QLabel;
+  versionPanel->setObjectName("StatusBar1Panel1");
+  intervalPanel = new QLabel;
+  intervalPanel->setObjectName("StatusBar1Panel2");
+  statusBar()->setObjectName("StatusBar1");
+  statusBar()->addWidget(versionPanel);
+  statusBar()->addWidget(intervalPanel);
+}
+
+void TfrmMAIN000::createPopUpMenu() {
+  mnuPopUp = new QMenu(this);
+  mnuPopUp->setObjectName("mnuPopUp");
+  mnuPopUp->addAction("Show Server Processing", this, &TfrmMAIN000::ShowServerProcessing1Click);
+  mnuPopUp->addSeparator();
+  hideServerAction = mnuPopUp->addAction("Hide Server", this, &TfrmMAIN000::HideServer1Click);
+  mnuPopUp->addSeparator();
+  mnuPopUp->addAction("Stop && &Close Server", this, &TfrmMAIN000::StopCloseServer1Click);
+}
+
+// Without a notification area a hidden window could not be shown again, so
+// "Hide Server" is offered only with the tray icon.
+void TfrmMAIN000::createTrayIcon() {
+  hideServerAction->setEnabled(QSystemTrayIcon::isSystemTrayAvailable());
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  trayIcon = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+  trayIcon->setToolTip("HALCYON : Head Office Server");
+  trayIcon->setContextMenu(mnuPopUp);
+  trayIcon->show();
+}
+
+void TfrmMAIN000::createTimers() {
+  MainTimer = new QTimer(this);
+  MainTimer->setObjectName("MainTimer");
+  MainTimer->setSingleShot(true);
+  connect(MainTimer, &QTimer::timeout, this, &TfrmMAIN000::MainTimerTimer);
+  // The Infinity step arms it; disabled until then.
+  InfinityTimer = new QTimer(this);
+  InfinityTimer->setObjectName("InfinityTimer");
+  InfinityTimer->setInterval(kInfinityIntervalMs);
+}
+
+void TfrmMAIN000::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // Runs once the window has painted.
+  QTimer::singleShot(0, this, &TfrmMAIN000::FormShow);
+}
+
+void TfrmMAIN000::FormShow() {
+  starting_ = true;
+  bool ready = controller_.StartUp(options_);
+  starting_ = false;
+  if (!ready) {
+    startup_failed_ = true;
+    close();
+    return;
+  }
+  const std::string& title = controller_.session().env.ExeTitle;
+  if (trayIcon != nullptr && !IsBlank(title)) trayIcon->setToolTip(ToQt(title));
+  lblSvrCategory->setText(ToQt(controller_.fields().lblSvrCategory));
+  showStores();
+  versionPanel->setText(ToQt(VersionPanelText(controller_.session())));
+  intervalPanel->setText(ToQt(IntervalPanelText(controller_.fields())));
+  pgMain->setCurrentWidget(pgPage0);
+  if (close_pending_) {
+    close();
+  } else if (controller_.AutoStart()) {
+    btnStartClick();
+  }
+}
+
+void TfrmMAIN000::showStores() {
+  const std::vector<StoreRow>& rows = controller_.fields().grdStores.Rows();
+  grdStores->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    QStringList cells = StoreCells(rows[r]);
+    for (int c = 0; c < cells.size(); ++c) grdStores->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+  grdStores->resizeColumnsToContents();
+}
+
+void TfrmMAIN000::showRunning(bool running) {
+  btnStart->setVisible(!running);
+  btnClose->setVisible(!running);
+  btnStop->setVisible(running);
+}
+
+void TfrmMAIN000::btnStartClick() {
+  if (controller_.Running() || controller_.InCycle()) return;
+  controller_.Start();
+  showRunning(true);
+  MainTimer->stop();
+  MainTimer->start(ServerController::kFirstCycleDelayMs);
+}
+
+void TfrmMAIN000::btnStopClick() {
+  if (controller_.Running()) controller_.Stop();
+}
+
+void TfrmMAIN000::btnCloseClick() { close(); }
+
+void TfrmMAIN000::MainTimerTimer() {
+  MainTimer->stop();
+  InfinityTimer->stop();
+  bool again = controller_.MainTimerTimer();
+  MainTimer->stop();
+  if (again) {
+    MainTimer->start(controller_.NextDelayMs());
+  } else {
+    showRunning(false);
+  }
+  if (close_pending_) close();
+}
+
+void TfrmMAIN000::ShowServerProcessing1Click() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TfrmMAIN000::HideServer1Click() { hide(); }
+
+void TfrmMAIN000::StopCloseServer1Click() {
+  if (!AskYesNo(controller_.session(), "Head-Office Server", "Stop & Close Server?")) return;
+  btnStopClick();
+  close();
+}
+
+// A close asked for during the start-up or a cycle waits for its end: they
+// still use the connections that closing releases.
+void TfrmMAIN000::closeEvent(QCloseEvent* event) {
+  if (starting_ || controller_.InCycle()) {
+    close_pending_ = true;
+    btnStopClick();
+    event->ignore();
+    return;
+  }
+  MainTimer->stop();
+  InfinityTimer->stop();
+  controller_.Close();
+  if (trayIcon != nullptr) trayIcon->hide();
+  event->accept();
+}
+
+void TfrmMAIN000::contextMenuEvent(QContextMenuEvent* event) { mnuPopUp->exec(event->globalPos()); }
+
+}  // namespace halhq::app

@@ -1,0 +1,63 @@
+#include "app/program.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/exit_status.h"
+#include "app/headless_runner.h"
+#include "app/launch.h"
+#include "core/init_globals.h"
+#ifdef HALHQ_WITH_GUI
+#include "app/window_runner.h"
+#endif
+
+namespace halhq::app {
+namespace {
+
+#ifdef HALHQ_WITH_GUI
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+#endif
+
+int RunHeadlessProgram(const CommandLine& cl) {
+  if (cl.help) {
+    std::cout << UsageText();
+    return kExitOk;
+  }
+  if (cl.version) {
+    std::cout << "halHQServer " << ProgramVersionText() << std::endl;
+    return kExitOk;
+  }
+  StartOptions options = OptionsFrom(cl);
+  InstanceLock lock;
+  std::string message;
+  bool locked = TakeInstanceLock(lock, options, &message);
+  if (!message.empty()) std::cerr << "halHQServer: " << message << std::endl;
+  if (!locked) return kExitOtherInstance;
+  SystemClock clock;
+  return RunHeadless(options, cl.once, std::cout, clock);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef HALHQ_WITH_GUI
+  if (!WantsHeadless(args) && HasDisplay()) return RunWindowProgram(argc, argv);
+#endif
+  CommandLine cl = ParseCommandLine(args);
+  if (!cl.error.empty()) {
+    std::cerr << "halHQServer: " << cl.error << "\n\n" << UsageText();
+    return kExitUsage;
+  }
+  return RunHeadlessProgram(cl);
+}
+
+}  // namespace halhq::app

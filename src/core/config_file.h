@@ -1,0 +1,41 @@
+// The configuration file MSHelp16.cnf: which Common database to use, the
+// till company and branch, the service log-in password, and the till and
+// device keys the server keeps but does not use.
+//
+//   [Common]
+//   Connector=SQLite        ; "SQLite" = embedded, Host a folder, DBName a file
+//   Host=/srv/halcyon
+//   DBName=common.db
+//   ServicePswd=secret
+//
+// The file sits at /etc/halcyon/MSHelp16.cnf unless the command line's
+// --config or the environment variable HALHQ_CONFIG names another.
+#ifndef HALHQ_CORE_CONFIG_FILE_H_
+#define HALHQ_CORE_CONFIG_FILE_H_
+
+#include <string>
+
+#include "core/session.h"
+
+namespace halhq {
+
+inline constexpr const char* kConfigFileName = "MSHelp16.cnf";
+inline constexpr const char* kDefaultConfigFile = "/etc/halcyon/MSHelp16.cnf";
+inline constexpr const char* kConfigFileVariable = "HALHQ_CONFIG";
+
+// `option` (the --config value) when not blank, else `variable` (the value of
+// HALHQ_CONFIG, may be null) when not blank, else the fixed place.
+std::string ConfigFileLocation(const std::string& option, const char* variable);
+
+// Reads every key of the file at `path` into session.env, each absent key
+// taking its default; then CompanyBranch, the till company and branch of the
+// context, a server category "ALL" cleared, blank connectors given the
+// company connector. A line that is not a section or Key=Value is logged
+// with its line number and ignored.
+// Returns false, reads nothing and leaves the reason in ErrorText when the
+// file's folder or the file is missing or the file cannot be read.
+bool ReadConfigFile(Session& session, const std::string& path);
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_CONFIG_FILE_H_

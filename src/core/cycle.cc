@@ -1,0 +1,106 @@
+#include "core/cycle.h"
+
+#include "context/parameters.h"
+#include "context/work_grids.h"
+#include "core/data_modules.h"
+#include "core/log.h"
+#include "core/sql_text.h"
+
+namespace halhq {
+namespace {
+
+void SelectService(Session& session, ServerFields& f, const StoreRow& row) {
+  f.sSvrDefCO = row.DefCO;
+  f.sSvrDefBranch = row.DefBranch;
+  f.sSvrDisplayName = row.DisplayName;
+  f.sHALHost = row.LocDBHost;
+  f.sHALDBase = row.LocDBDBase;
+  f.sHALUser = row.LocDBUser;
+  f.sHALPswd = row.LocDBPswd;
+  f.sHALDBConnector = row.LocDBConnector;
+  f.sHALOnAzure = row.LocDBOnAzure;
+  ServiceContext& ctx = session.ctx;
+  ctx.ServiceName = row.DisplayName;
+  ctx.ServiceConnector = row.LocDBConnector;
+  ctx.ServiceHost = row.LocDBHost;
+  ctx.ServiceDBName = row.LocDBDBase;
+  ctx.ServiceUser = row.LocDBUser;
+  ctx.ServicePswd = row.LocDBPswd;
+  ctx.ServiceOnAzure = row.LocDBOnAzure;
+  ctx.ServiceCO = row.DefCO;
+  ctx.ServiceBranch = row.DefBranch;
+}
+
+DbSettings CompanySettings(const ServerFields& f) {
+  return {f.sHALDBConnector, f.sHALHost, f.sHALUser, f.sHALPswd, f.sHALDBase, f.sHALOnAzure};
+}
+
+void ReadInfinitySwitch(Session& session, ServerFields& f) {
+  f.sInfinityActive = false;
+  f.sInfinity = sld_GetParam(session, "CO", 93);
+  if (SameText(Trim(f.sInfinity), "Y")) f.sInfinityActive = true;
+}
+
+// The service's work after its company database is connected; true when it
+// ran to its end.
+bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps) {
+  sld_CreateWorkGrids(session);
+  if (!steps.LogIn(session)) {
+    Free_WorkGrids(session);
+    LogLine(session, "Processing ERROR: " + session.ErrorText);
+    return false;
+  }
+  ReadInfinitySwitch(session, f);
+  LogLine(session, "Store : [" + f.sHALDBase + "] " + f.sSvrDisplayName);
+  session.ctx.ServiceHost = f.sHALHost;
+  session.ctx.ServiceDBName = f.sHALDBase;
+  steps.ClaimTriggers(session);
+  if (f.sInfinityActive) {
+    f.sInfinityActive = false;
+    steps.PrepareInfinityRun(session);
+  }
+  Free_WorkGrids(session);
+  return true;
+}
+
+// One service, numbered `number` of `count`; true when it ran to its end.
+// An unexpected error is logged and the service's database released.
+bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, int number,
+                    int count) {
+  const std::string position = IntToStr(number) + " of " + IntToStr(count);
+  LogLine(session, "------->> Processing Server: " + position);
+  if (!ConnectDB_HAL(session, CompanySettings(f))) {
+    LogLine(session, session.ErrorText);
+    return false;
+  }
+  bool done = false;
+  try {
+    done = WorkService(session, f, steps);
+  } catch (const std::exception& e) {
+    Free_WorkGrids(session);
+    LogLine(session, "Processing ERROR: unexpected error on server " + position + ": " + e.what());
+  }
+  Disconnect_HAL(session);
+  if (!done) return false;
+  LogLine(session, "------->> Processing Server: " + IntToStr(number) + " / " + IntToStr(count) +
+                       " ... DONE");
+  LogLine(session, " ");
+  return true;
+}
+
+}  // namespace
+
+bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps) {
+  const std::vector<StoreRow>& rows = fields.grdStores.Rows();
+  fields.sSvrCount = static_cast<int>(fields.grdStores.ServiceCount());
+  fields.LastCycle = {fields.sSvrCount, 0};
+  for (int i = 0; i < fields.sSvrCount; ++i) {
+    SelectService(session, fields, rows[i]);
+    if (ProcessService(session, fields, steps, i + 1, fields.sSvrCount)) {
+      ++fields.LastCycle.processed;
+    }
+  }
+  return true;
+}
+
+}  // namespace halhq

@@ -1,0 +1,40 @@
+// One processing cycle: a pass over the services of the Stores grid. For
+// each service it connects the store's company database, logs in as the
+// server user, claims and dispatches the waiting triggers, runs the Infinity
+// step when the company has it switched on, and disconnects. A service that
+// cannot be reached, cannot log in or fails unexpectedly is logged and
+// skipped; the cycle goes on with the next one.
+//
+//   ------->> Processing Server: 1 of 2
+//   DataUHAL.HalcyonConnect - Failed to connect to database [store1.db]. Reason: ...
+//   ------->> Processing Server: 2 of 2
+//   Store : [store2.db] Main Street
+//   ------->> Processing Server: 2 / 2 ... DONE
+#ifndef HALHQ_CORE_CYCLE_H_
+#define HALHQ_CORE_CYCLE_H_
+
+#include <functional>
+
+#include "context/login.h"
+#include "core/server_fields.h"
+#include "core/session.h"
+#include "core/trigger/trigger_control.h"
+
+namespace halhq {
+
+// The steps of a service that belong to other parts of the server. The
+// Infinity step is not part of this build yet: until it is, its step
+// succeeds and does nothing.
+struct CycleSteps {
+  std::function<bool(Session&)> LogIn = sli_LogIn;
+  std::function<void(Session&)> ClaimTriggers = [](Session& s) { hq_ClaimTriggers(s); };
+  std::function<void(Session&)> PrepareInfinityRun = [](Session&) {};
+};
+
+// Processes every service of fields.grdStores in grid order and leaves the
+// counts in fields.LastCycle. Always true.
+bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps);
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_CYCLE_H_

@@ -1,0 +1,43 @@
+#include "core/server_controller.h"
+
+#include "core/data_modules.h"
+#include "core/log.h"
+
+namespace halhq {
+
+ServerController::ServerController(Session& session, CycleSteps steps)
+    : session_(session), steps_(std::move(steps)) {}
+
+bool ServerController::StartUp(const StartOptions& options) {
+  return RunStartUp(session_, fields_, options);
+}
+
+void ServerController::Start() {
+  LogLine(session_, "Starting Server....");
+  fields_.lStopProcesses = false;
+  fields_.sInfinityActive = false;
+}
+
+void ServerController::Stop() {
+  LogLine(session_, "Stopping Server....");
+  fields_.lStopProcesses = true;
+}
+
+bool ServerController::MainTimerTimer() {
+  if (in_cycle_) return true;
+  in_cycle_ = true;
+  session_.ui.ProcessEvents();
+  Process_Services(session_, fields_, steps_);
+  in_cycle_ = false;
+  if (fields_.lStopProcesses) return false;
+  session_.ui.ProcessEvents();
+  return true;
+}
+
+void ServerController::Close() {
+  session_.ui.ProcessEvents();
+  CloseDB_HAL(session_);
+  CloseDB_Common(session_);
+}
+
+}  // namespace halhq

@@ -1,0 +1,65 @@
+// The Start/Stop control of the server and its timer rule, without a timer:
+// the shell (Qt window or headless runner) owns the timer and asks the
+// controller what to do.
+//
+//   controller.Start();                       // then arm the timer: kFirstCycleDelayMs
+//   on timer:  if (controller.MainTimerTimer()) arm controller.NextDelayMs()
+//              else show Start and Close      // a Stop request took effect
+//
+// Cycles never overlap: a tick that arrives while a cycle runs does nothing.
+// The interval counts from the end of one cycle. Stop only sets the flag; the
+// cycle running, or the one the armed timer starts next, runs to its end.
+#ifndef HALHQ_CORE_SERVER_CONTROLLER_H_
+#define HALHQ_CORE_SERVER_CONTROLLER_H_
+
+#include "core/cycle.h"
+#include "core/server_fields.h"
+#include "core/session.h"
+#include "core/startup.h"
+
+namespace halhq {
+
+class ServerController {
+ public:
+  static constexpr int kFirstCycleDelayMs = 100;
+
+  // `session` must outlive the controller.
+  explicit ServerController(Session& session, CycleSteps steps = {});
+  ServerController(const ServerController&) = delete;
+  ServerController& operator=(const ServerController&) = delete;
+
+  // The start-up; false when the server must close (already reported).
+  bool StartUp(const StartOptions& options);
+  // True when the command line asked to start at once.
+  bool AutoStart() const { return AutoStartRequested(fields_); }
+
+  // "Starting Server....": the server runs from the next timer tick.
+  void Start();
+  // "Stopping Server....": the flag that ends the run after a cycle.
+  void Stop();
+  // One processing cycle. True when the timer is to be armed again for
+  // NextDelayMs(); false when a stop was requested (the server is idle).
+  bool MainTimerTimer();
+
+  int NextDelayMs() const { return fields_.sInterval * 1000; }
+  bool Running() const { return !fields_.lStopProcesses; }
+  bool InCycle() const { return in_cycle_; }
+
+  // Closes the company and Common connections. Not during a cycle: the shell
+  // defers a close until the cycle has ended.
+  void Close();
+
+  ServerFields& fields() { return fields_; }
+  const ServerFields& fields() const { return fields_; }
+  Session& session() { return session_; }
+
+ private:
+  Session& session_;
+  CycleSteps steps_;
+  ServerFields fields_;
+  bool in_cycle_ = false;
+};
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_SERVER_CONTROLLER_H_

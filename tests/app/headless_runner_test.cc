@@ -1,0 +1,117 @@
+// The server without a window: one cycle, the exit status, the log file,
+// boxes as log lines, and SIGTERM as Stop.
+#include "app/headless_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "app/exit_status.h"
+#include "app/headless_operator.h"
+#include "core/server_fixture.h"
+
+namespace halhq::app {
+namespace {
+
+using halhq::testing::ReadFile;
+using halhq::testing::ServerFixture;
+using halhq::testing::ServiceSpec;
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class HeadlessRunnerTest : public ::testing::Test {
+ protected:
+  std::string LogFile() { return ReadFile(f.dir.File("home/LOGS/halHQServer-20250302.log")); }
+
+  ServerFixture f;
+  std::ostringstream out;
+};
+
+TEST_F(HeadlessRunnerTest, OnceProcessesEveryServiceAndExitsZero) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  const std::string store = f.dir.File("store1.db");
+  f.Exec(store,
+         "INSERT INTO SvrHQTrig ([CO], [Branch], [TxTp], [Status], [DocNo]) VALUES "
+         "('01', '001', 'POSVDS', '0', 'V1')");
+  EXPECT_EQ(RunHeadless(f.Options(), /*once=*/true, out, f.clock), kExitOk);
+  const std::string stamp = "  [03/02-08:04:09]  ";
+  const std::string head =
+      stamp + "Connecting to Halcyon Common\n" + stamp +
+      "Connecting to Halcyon Common... CONNECTED\n" + stamp + "Press Start to Begin Server\n" +
+      stamp + "Starting Server....\n" + stamp + "------->> Processing Server: 1 of 1\n" + stamp +
+      "Store : [store1.db] Main Street\n" + stamp + "store1.db - Triggers to Process : 1\n";
+  const std::string tail = stamp + "store1.db - Triggers to Process : 1...Done\n" + stamp +
+                           "------->> Processing Server: 1 / 1 ... DONE\n" + stamp + " \n";
+  EXPECT_EQ(out.str().substr(0, head.size()), head);
+  ASSERT_GE(out.str().size(), tail.size());
+  EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+  EXPECT_EQ(LogFile(), out.str());
+  db::ResultSet rs =
+      db::sqlite::SqliteConnection::Open(store, f.clock)->Query("SELECT [Status] FROM SvrHQTrig");
+  EXPECT_EQ(rs.AsString(0, "Status"), "9");
+}
+
+TEST_F(HeadlessRunnerTest, OnceWithAnUnreachableServiceExitsNonZero) {
+  f.AddService({"01", "001", "Main Street", "gone.db", 5, /*create=*/false});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  EXPECT_EQ(RunHeadless(f.Options(), true, out, f.clock), kExitServiceNotProcessed);
+  EXPECT_NE(LogFile().find("Failed to connect to database [gone.db]"), std::string::npos);
+  EXPECT_NE(LogFile().find("------->> Processing Server: 2 / 2 ... DONE"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, FailedStartUpReportsAndExitsTwo) {
+  EXPECT_EQ(RunHeadless(f.Options(), true, out, f.clock), kExitStartUpFailed);
+  EXPECT_NE(out.str().find("!  [03/02-08:04:09]  Error: There are NO Services defined for "
+                           "Category : ALL\n"),
+            std::string::npos);
+  EXPECT_EQ(LogFile(), out.str());
+}
+
+TEST_F(HeadlessRunnerTest, StopSignalEndsTheRunAfterTheCycle) {
+  f.AddService({"01", "001", "Main Street", "store1.db", 1});
+  f.AddService({"02", "001", "Harbour", "store2.db", 1});
+  CycleSteps steps;
+  steps.ClaimTriggers = [](Session& s) {
+    if (s.ctx.CO == "01") std::raise(SIGTERM);
+  };
+  EXPECT_EQ(RunHeadless(f.Options(), /*once=*/false, out, f.clock, steps), kExitOk);
+  EXPECT_EQ(Occurrences(out.str(), "Stopping Server...."), 1u);
+  EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 1 of 2"), 1u);
+  EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 2 / 2 ... DONE"), 1u);
+  EXPECT_LT(out.str().find("Stopping Server...."), out.str().find("2 / 2 ... DONE"));
+}
+
+TEST(HeadlessOperatorTest, BoxesReportsAndPromptsBecomeLines) {
+  FixedClock clock{LocalTime{2025, 2, 3, 9, 5, 7}};
+  std::ostringstream out;
+  HeadlessOperator ui(clock, out);
+  ui.ErrorBox("This Program is Older than the System Version.\r\n \r\nSystem Version : 2");
+  SystemErrorReport report;
+  report.ErrorNo = "000-01";
+  report.Message = "\nProgram Version Error: ";
+  report.PrgName = "MAIN000";
+  report.Routine = "FormShow";
+  report.Comment = "\nCheck the install";
+  report.LogMsg = "cycle 4";
+  ui.ShowSystemError(report);
+  report.ShowComments = false;
+  report.LogMsg.clear();
+  ui.ShowSystemError(report);
+  EXPECT_FALSE(ui.AskYesNo("Head-Office Server", "\nStop & Close Server?"));
+  EXPECT_EQ(out.str(),
+            "!  [02/03-09:05:07]  Error: This Program is Older than the System Version. | "
+            "System Version : 2\n"
+            "!  [02/03-09:05:07]  System Error 000-01 (MAIN000.FormShow): Program Version "
+            "Error:  | Suggestions: Check the install | Log: cycle 4\n"
+            "!  [02/03-09:05:07]  System Error 000-01 (MAIN000.FormShow): Program Version "
+            "Error: \n"
+            "?  [02/03-09:05:07]  Prompt: Head-Office Server - Stop & Close Server? -> No\n");
+}
+
+}  // namespace
+}  // namespace halhq::app

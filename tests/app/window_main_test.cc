@@ -1,0 +1,118 @@
+// The main window on the offscreen platform: start-up, Start, a cycle's log
+// lines, Stop; the Stores grid without the password; the pop-up menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "app/window_operator.h"
+#include "app/window_test_app.h"
+#include "core/server_fixture.h"
+
+namespace halhq::app {
+namespace {
+
+using halhq::testing::ServerFixture;
+using halhq::testing::ServiceSpec;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() { TestApplication(); }
+
+  // Shows the window and waits for the end of its start-up.
+  void Show(const StartOptions& options) {
+    window = std::make_unique<TfrmMAIN000>(controller, ui, options);
+    window->show();
+    ASSERT_TRUE(RunEventsUntil([&] { return Logged("Press Start to Begin Server"); }));
+  }
+
+  template <typename T>
+  T* Part(const char* name) {
+    T* part = window->findChild<T*>(name);
+    EXPECT_NE(part, nullptr) << name;
+    return part;
+  }
+
+  QString Log() { return Part<QPlainTextEdit>("memNotes")->toPlainText(); }
+  bool Logged(const QString& text) {
+    auto* notes = window->findChild<QPlainTextEdit*>("memNotes");
+    return notes != nullptr && notes->toPlainText().contains(text);
+  }
+  bool Shown(const char* button) { return !Part<QPushButton>(button)->isHidden(); }
+
+  ServerFixture f;
+  WindowOperator ui;
+  Session session{ui, f.clock};
+  ServerController controller{session};
+  std::unique_ptr<TfrmMAIN000> window;
+};
+
+TEST_F(MainWindowTest, StartRunsCyclesAndStopReturnsToIdle) {
+  f.AddService({"01", "001", "Main Street", "store1.db", 1});
+  Show(f.Options());
+  EXPECT_EQ(Part<QLabel>("lblSvrCategory")->text(), "[ALL]-All Stores : 1 Servers");
+  EXPECT_EQ(Part<QLabel>("StatusBar1Panel2")->text(), "Run Interval: 1 Secs");
+  EXPECT_TRUE(Shown("btnStart"));
+  EXPECT_TRUE(Shown("btnClose"));
+  EXPECT_FALSE(Shown("btnStop"));
+
+  Part<QPushButton>("btnStart")->click();
+  EXPECT_FALSE(Shown("btnStart"));
+  EXPECT_FALSE(Shown("btnClose"));
+  EXPECT_TRUE(Shown("btnStop"));
+  ASSERT_TRUE(RunEventsUntil([&] { return Logged("Processing Server: 1 / 1 ... DONE"); }));
+  EXPECT_TRUE(Part<QTimer>("MainTimer")->isActive());
+  EXPECT_EQ(Part<QTimer>("MainTimer")->interval(), 1000);
+
+  Part<QPushButton>("btnStop")->click();
+  ASSERT_TRUE(RunEventsUntil([&] { return Shown("btnStart"); }));
+  EXPECT_TRUE(Shown("btnClose"));
+  EXPECT_FALSE(Shown("btnStop"));
+  EXPECT_FALSE(Part<QTimer>("MainTimer")->isActive());
+  EXPECT_EQ(Log().count("  Starting Server...."), 1);
+  EXPECT_EQ(Log().count("  ------->> Processing Server: 1 of 1"), 2);
+  EXPECT_EQ(Log().count("  Store : [store1.db] Main Street"), 2);
+  EXPECT_EQ(Log().count("  Stopping Server...."), 1);
+  EXPECT_LT(Log().indexOf("Stopping Server...."), Log().lastIndexOf("1 / 1 ... DONE"));
+}
+
+TEST_F(MainWindowTest, StoresGridHidesThePassword) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  Show(f.Options());
+  auto* grid = Part<QTableWidget>("grdStores");
+  ASSERT_EQ(grid->rowCount(), 2);
+  ASSERT_EQ(grid->columnCount(), 9);
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "Store Name");
+  EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "");
+  EXPECT_EQ(grid->item(1, 2)->text(), "Harbour");
+  EXPECT_EQ(grid->item(1, 4)->text(), "store2.db");
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 9; ++col) {
+      EXPECT_FALSE(grid->item(row, col)->text().contains("db-secret")) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(grid->item(0, 6)->text(), "********");
+}
+
+TEST_F(MainWindowTest, AutoStartsAndPopUpMenuHasItsItems) {
+  f.AddService({"01", "001", "Main Street", "store1.db", 1});
+  Show(f.Options("ALL", "AUTO"));
+  EXPECT_TRUE(Shown("btnStop"));
+  ASSERT_TRUE(RunEventsUntil([&] { return Logged("1 / 1 ... DONE"); }));
+  QStringList items;
+  for (QAction* action : Part<QMenu>("mnuPopUp")->actions()) items << action->text();
+  EXPECT_EQ(items, QStringList(
+                       {"Show Server Processing", "", "Hide Server", "", "Stop && &Close Server"}));
+  Part<QPushButton>("btnStop")->click();
+  ASSERT_TRUE(RunEventsUntil([&] { return Shown("btnStart"); }));
+}
+
+}  // namespace
+}  // namespace halhq::app

@@ -1,0 +1,102 @@
+// The Qt operator: the log page's line limit, and its modal windows: error
+// box, System Error window and System Prompt.
+#include "app/window_operator.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "app/system_error_window.h"
+#include "app/system_prompt_window.h"
+#include "app/window_test_app.h"
+
+namespace halhq::app {
+namespace {
+
+// Runs `act` on the modal window as soon as it is shown.
+void OnModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    act(modal);
+  });
+}
+
+class WindowOperatorTest : public ::testing::Test {
+ protected:
+  WindowOperatorTest() { ui.Attach(&log, &parent); }
+
+  QApplication& app = TestApplication();
+  QWidget parent;
+  QPlainTextEdit log;
+  WindowOperator ui;
+};
+
+TEST_F(WindowOperatorTest, LogPageKeepsTheLastLinesOnly) {
+  for (int i = 1; i <= kMaxLogLines + 10; ++i) ui.AppendLog("line " + std::to_string(i));
+  EXPECT_EQ(log.blockCount(), kMaxLogLines);
+  EXPECT_EQ(log.document()->firstBlock().text(), "line 11");
+  EXPECT_EQ(log.document()->lastBlock().text(), QString("line %1").arg(kMaxLogLines + 10));
+}
+
+TEST_F(WindowOperatorTest, ErrorBoxShowsLineBreaks) {
+  QString shown;
+  OnModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    box->accept();
+  });
+  ui.ErrorBox("SQL Error\rno such table");
+  EXPECT_EQ(shown, "SQL Error\nno such table");
+}
+
+TEST_F(WindowOperatorTest, PromptClosedWithoutAButtonAnswersNo) {
+  OnModal([](QWidget* modal) { modal->close(); });
+  EXPECT_FALSE(ui.AskYesNo("Head-Office Server", "\nStop & Close Server?"));
+  OnModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnYes")->click(); });
+  EXPECT_TRUE(ui.AskYesNo("Head-Office Server", "\nStop & Close Server?"));
+  OnModal([](QWidget* modal) {
+    EXPECT_EQ(modal->windowTitle(), "System Prompt");
+    EXPECT_EQ(modal->findChild<QLabel*>("memTitle")->text(), "Head-Office Server");
+    EXPECT_EQ(modal->findChild<QPlainTextEdit*>("memMessage")->toPlainText(),
+              "\nStop & Close Server?");
+    modal->findChild<QPushButton*>("btnNO")->click();
+  });
+  EXPECT_FALSE(ui.AskYesNo("Head-Office Server", "\nStop & Close Server?"));
+}
+
+TEST_F(WindowOperatorTest, SystemErrorWindowShowsTheReport) {
+  SystemErrorReport report;
+  report.ErrorNo = "000-02";
+  report.Message = "\nSQL Error reading Table: vcSvrCategory :-\rno such table";
+  report.Comment = "\nCheck the Common database";
+  report.PrgName = "DataUCMN";
+  report.Routine = "Read_Services";
+  report.Version = "1.00.01";
+  TfrmCMN001 with_comments(report);
+  EXPECT_EQ(with_comments.windowTitle(), "System Error");
+  EXPECT_EQ(with_comments.findChild<QLabel*>("lblErrorNo")->text(), "000-02");
+  EXPECT_EQ(with_comments.findChild<QLabel*>("lblRoutine")->text(), "Read_Services");
+  EXPECT_EQ(with_comments.findChild<QPlainTextEdit*>("edMessage")->toPlainText(),
+            "\nSQL Error reading Table: vcSvrCategory :-\nno such table");
+  EXPECT_FALSE(with_comments.findChild<QGroupBox*>("pnlComments")->isHidden());
+
+  report.ShowComments = false;
+  report.Height = 320;
+  TfrmCMN001 without_comments(report);
+  EXPECT_TRUE(without_comments.findChild<QGroupBox*>("pnlComments")->isHidden());
+  EXPECT_EQ(without_comments.height(), 320);
+
+  OnModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnClose")->click(); });
+  ui.ShowSystemError(report);
+}
+
+}  // namespace
+}  // namespace halhq::app

@@ -1,0 +1,173 @@
+// The processing cycle and its Start/Stop control on a SQLite installation.
+#include "core/cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/server_controller.h"
+#include "core/server_fixture.h"
+#include "support/recording_operator.h"
+
+namespace halhq {
+namespace {
+
+using testing::RecordingOperator;
+using testing::ServerFixture;
+using testing::ServiceSpec;
+
+class CycleTest : public ::testing::Test {
+ protected:
+  // Starts the server up on the fixture's services with `steps`; the trigger
+  // step records the company and branch it ran for.
+  void StartUp(CycleSteps steps = {}) {
+    steps.ClaimTriggers = [this, claim = steps.ClaimTriggers](Session& s) {
+      claimed.push_back(s.ctx.CO + "/" + s.ctx.Branch);
+      EXPECT_NE(s.db.halcyon, nullptr);
+      EXPECT_EQ(s.grids.count("TriggerGrid"), 1u);
+      claim(s);
+    };
+    controller = std::make_unique<ServerController>(session, std::move(steps));
+    ASSERT_TRUE(controller->StartUp(f.Options()));
+    ui.log.clear();
+  }
+
+  // The log lines without their stamps.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const std::string& line : ui.log) texts.push_back(line.substr(line.find("]  ") + 3));
+    return texts;
+  }
+
+  int Count(const std::string& text) const {
+    std::vector<std::string> texts = Texts();
+    return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+  }
+
+  ServerFixture f;
+  RecordingOperator ui;
+  Session session{ui, f.clock};
+  std::unique_ptr<ServerController> controller;
+  std::vector<std::string> claimed;
+};
+
+TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
+  f.AddService({"01", "001", "Main Street", "gone.db", 5, /*create=*/false});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  StartUp();
+  controller->Start();
+  ui.log.clear();
+  ASSERT_TRUE(controller->MainTimerTimer());
+  std::vector<std::string> expected = {
+      "------->> Processing Server: 1 of 2",
+      "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database file "
+      "not found: " +
+          f.dir.File("gone.db"),
+      "------->> Processing Server: 2 of 2",
+      "Store : [store2.db] Harbour",
+      "store2.db - No Trigger Records To Process",
+      "------->> Processing Server: 2 / 2 ... DONE",
+      " "};
+  EXPECT_EQ(Texts(), expected);
+  EXPECT_EQ(claimed, std::vector<std::string>{"02/001"});
+  EXPECT_EQ(controller->fields().LastCycle.services, 2);
+  EXPECT_EQ(controller->fields().LastCycle.processed, 1);
+  EXPECT_FALSE(controller->fields().LastCycle.AllProcessed());
+  EXPECT_EQ(session.db.halcyon, nullptr);
+  EXPECT_TRUE(session.grids.empty());
+  EXPECT_EQ(session.ctx.ServiceDBName, "store2.db");
+}
+
+TEST_F(CycleTest, FailedLogInIsLoggedAndTheNextServiceProcessed) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  f.Exec(f.dir.File("store1.db"), "DELETE FROM SysUser");
+  StartUp();
+  controller->Start();
+  ASSERT_TRUE(controller->MainTimerTimer());
+  EXPECT_EQ(Count("Processing ERROR: The User Code is INVALID. [SYSTEM]"), 1);
+  EXPECT_EQ(Count("------->> Processing Server: 1 / 2 ... DONE"), 0);
+  EXPECT_EQ(Count("------->> Processing Server: 2 / 2 ... DONE"), 1);
+  EXPECT_EQ(claimed, std::vector<std::string>{"02/001"});
+  EXPECT_EQ(session.db.halcyon, nullptr);
+}
+
+TEST_F(CycleTest, UnexpectedErrorOfAServiceDoesNotEndTheCycle) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  CycleSteps steps;
+  steps.ClaimTriggers = [](Session& s) {
+    if (s.ctx.CO == "01") throw std::runtime_error("grid column missing");
+  };
+  StartUp(std::move(steps));
+  controller->Start();
+  ASSERT_TRUE(controller->MainTimerTimer());
+  EXPECT_EQ(Count("Processing ERROR: unexpected error on server 1 of 2: grid column missing"), 1);
+  EXPECT_EQ(Count("------->> Processing Server: 2 / 2 ... DONE"), 1);
+  EXPECT_EQ(controller->fields().LastCycle.processed, 1);
+  EXPECT_EQ(session.db.halcyon, nullptr);
+  EXPECT_TRUE(session.grids.empty());
+}
+
+TEST_F(CycleTest, InfinityStepRunsOnlyWhenSwitchedOn) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  f.Exec(f.dir.File("store2.db"),
+         "INSERT INTO SYSParameter ([CO], [Branch], [ModCode], [UserCode], [ParamNo], "
+         "[ParamValue]) VALUES ('02', '', '', '', 93, ' y ')");
+  std::vector<std::string> infinity_runs;
+  CycleSteps steps;
+  steps.PrepareInfinityRun = [&](Session& s) { infinity_runs.push_back(s.ctx.CO); };
+  StartUp(std::move(steps));
+  controller->Start();
+  ASSERT_TRUE(controller->MainTimerTimer());
+  EXPECT_EQ(infinity_runs, std::vector<std::string>{"02"});
+  EXPECT_FALSE(controller->fields().sInfinityActive);
+  EXPECT_EQ(controller->fields().sInfinity, " y ");
+}
+
+TEST_F(CycleTest, StopBetweenCyclesLetsOneMoreCycleRun) {
+  f.AddService({"01", "001", "Main Street", "store1.db", 3});
+  StartUp();
+  controller->Start();
+  EXPECT_TRUE(controller->Running());
+  ASSERT_TRUE(controller->MainTimerTimer());
+  EXPECT_EQ(controller->NextDelayMs(), 3000);
+  controller->Stop();
+  EXPECT_FALSE(controller->MainTimerTimer());
+  EXPECT_FALSE(controller->Running());
+  EXPECT_EQ(Count("------->> Processing Server: 1 / 1 ... DONE"), 2);
+  EXPECT_EQ(Count("Stopping Server...."), 1);
+  EXPECT_EQ(Texts().front(), "Starting Server....");
+}
+
+TEST_F(CycleTest, StopDuringACycleTakesEffectAfterIt) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  CycleSteps steps;
+  steps.ClaimTriggers = [this](Session& s) {
+    if (s.ctx.CO == "01") controller->Stop();
+  };
+  StartUp(std::move(steps));
+  controller->Start();
+  EXPECT_FALSE(controller->MainTimerTimer());
+  EXPECT_EQ(controller->fields().LastCycle.processed, 2);
+}
+
+TEST_F(CycleTest, TickDuringACycleStartsNoSecondCycle) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  CycleSteps steps;
+  steps.ClaimTriggers = [this](Session&) {
+    EXPECT_TRUE(controller->InCycle());
+    EXPECT_TRUE(controller->MainTimerTimer());
+  };
+  StartUp(std::move(steps));
+  controller->Start();
+  ASSERT_TRUE(controller->MainTimerTimer());
+  EXPECT_EQ(Count("------->> Processing Server: 1 of 1"), 1);
+  EXPECT_FALSE(controller->InCycle());
+}
+
+}  // namespace
+}  // namespace halhq
