@@ -24,6 +24,7 @@
 #include "core/startup.h"
 #include "schema/schema.h"
 #include "support/temp_dir.h"
+#include "tools/demo/demo_builder.h"
 
 namespace halhq::testing {
 
@@ -76,32 +77,15 @@ class ServerFixture {
     if (s.create) CreateStore(dir.File(s.file), s.co, s.branch);
   }
 
-  // A company database with what the log-in of user SYSTEM needs.
+  // A company database with what the log-in of user SYSTEM needs: the demo
+  // master data of company `co` (trading branches 001..003, the periods
+  // around the fixture's day).
   void CreateStore(const std::string& path, const std::string& co, const std::string& branch) {
     schema::CreateSqliteDatabase(schema::Database::kCompany, path);
-    const std::string c = QuotedStr(co);
-    const std::string b = QuotedStr(branch);
-    Exec(path, "INSERT INTO SysCompany ([CO], [COName]) VALUES (" + c + ", 'Company " + co +
-                   "');"
-                   "INSERT INTO SysBranch ([CO], [Branch], [BRName]) VALUES (" +
-                   c + ", " + b +
-                   ", 'Branch');"
-                   "INSERT INTO SysUser ([UserCode], [UserGroup], [UserPswd], [Status], [DefCO], "
-                   "[DefBranch]) VALUES ('SYSTEM', 'ADMIN', " +
-                   QuotedStr(kServicePassword) + ", 'A', " + c + ", " + b +
-                   ");"
-                   "INSERT INTO SysUserGroup ([CO], [UserGroup]) VALUES (" +
-                   c +
-                   ", 'ADMIN');"
-                   "INSERT INTO SysUserComp ([UserCode], [CO], [Branch]) VALUES ('SYSTEM', " +
-                   c + ", " + b +
-                   ");"
-                   "INSERT INTO SYSAP ([CO], [AP], [FromDate], [ToDate], [APOpen], [APActive]) "
-                   "VALUES (" +
-                   c +
-                   ", 202503, '2025/03/01', '2025/03/31', 'Y', 'Y');"
-                   "INSERT INTO SysTax ([SeqNo], [TaxCode], [TaxDesc], [TaxRate], [FromDate], "
-                   "[ToDate]) VALUES (1, 'S', 'Standard', 15, '2018/04/01', '2099/12/31')");
+    demo::SeedCompany(*db::sqlite::SqliteConnection::Open(path, clock), co, clock.Now(),
+                      kServicePassword);
+    Exec(path, "INSERT INTO SysUserComp ([UserCode], [CO], [Branch]) VALUES ('SYSTEM', " +
+                   QuotedStr(co) + ", " + QuotedStr(branch) + ")");
   }
 
   // MSHelp16.cnf naming the fixture's Common database, with `extra` lines

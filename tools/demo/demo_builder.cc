@@ -43,7 +43,7 @@ void ExecAll(db::Connection& conn, const std::vector<std::string>& statements) {
 }
 
 // The period of `today` and the ones before and after it, as yyyymm.
-std::vector<std::string> PeriodRows(const LocalTime& today) {
+std::vector<std::string> PeriodRows(const std::string& co, const LocalTime& today) {
   std::vector<std::string> rows;
   for (int shift = -1; shift <= 1; ++shift) {
     int month = today.month + shift, year = today.year;
@@ -52,7 +52,7 @@ std::vector<std::string> PeriodRows(const LocalTime& today) {
     LocalTime first{year, month, 1};
     LocalTime next_first = month == 12 ? LocalTime{year + 1, 1, 1} : LocalTime{year, month + 1, 1};
     LocalTime last = AddDays(next_first, -1);
-    rows.push_back(InsertRow("SYSAP", {{"CO", "01"},
+    rows.push_back(InsertRow("SYSAP", {{"CO", co},
                                        {"AP", IntToStr(year * 100 + month)},
                                        {"FromDate", DateText(first)},
                                        {"ToDate", DateText(last)},
@@ -62,10 +62,10 @@ std::vector<std::string> PeriodRows(const LocalTime& today) {
   return rows;
 }
 
-std::vector<std::string> LedgerRows() {
+std::vector<std::string> LedgerRows(const std::string& co) {
   std::vector<std::string> rows;
   for (int account : {1000, 1100, 1400, 2200, 4000, 5000, 6100}) {
-    rows.push_back(InsertRow("GLGAccMaster", {{"CO", "01"}, {"GLAccNo", IntToStr(account)}}));
+    rows.push_back(InsertRow("GLGAccMaster", {{"CO", co}, {"GLAccNo", IntToStr(account)}}));
   }
   struct Link {
     const char* tx_tp;
@@ -80,25 +80,25 @@ std::vector<std::string> LedgerRows() {
       {"POSASL", 2200, "T", "C"}, {"POSASL", 4000, "E", "C"}, {"POSART", 1100, "I", "C"},
       {"POSART", 2200, "T", "D"}, {"POSART", 4000, "E", "D"}};
   for (const Link& l : links) {
-    rows.push_back(InsertRow("GLGTxTpLinks", {{"CO", "01"},
+    rows.push_back(InsertRow("GLGTxTpLinks", {{"CO", co},
                                               {"TxTp", l.tx_tp},
                                               {"GLAccNo", IntToStr(l.account)},
                                               {"AmountType", l.type},
                                               {"DrCr", l.side}}));
   }
   rows.push_back(InsertRow("SYSNUMBERS",
-                           {{"CO", "01"}, {"ModCode", "GLG"}, {"TxTp", "GLGTRC"}, {"Number", "1000"}}));
-  rows.push_back(InsertRow("GLGBankMaster", {{"CO", "01"},
+                           {{"CO", co}, {"ModCode", "GLG"}, {"TxTp", "GLGTRC"}, {"Number", "1000"}}));
+  rows.push_back(InsertRow("GLGBankMaster", {{"CO", co},
                                              {"BankCode", "FNB01"},
                                              {"BankName", "First National"},
                                              {"BankAccNo", "62000000001"}}));
   return rows;
 }
 
-std::vector<std::string> StockRows() {
+std::vector<std::string> StockRows(const std::string& co) {
   std::vector<std::string> rows;
   for (const Item& item : kItems) {
-    rows.push_back(InsertRow("STKMaster", {{"CO", "01"},
+    rows.push_back(InsertRow("STKMaster", {{"CO", co},
                                            {"Branch", "001"},
                                            {"StockCode", item.code},
                                            {"Description1", item.description},
@@ -109,7 +109,7 @@ std::vector<std::string> StockRows() {
                                            {"AvgCostExcl", FloatToStr(item.cost_excl)},
                                            {"AvgCostIncl", FloatToStr(RoundDigits(2, item.cost_excl * 1.15))}}));
     for (const char* branch : kBranches) {
-      rows.push_back(InsertRow("STKBalance", {{"CO", "01"},
+      rows.push_back(InsertRow("STKBalance", {{"CO", co},
                                               {"Branch", branch},
                                               {"StockCode", item.code},
                                               {"WH", "01"},
@@ -119,10 +119,10 @@ std::vector<std::string> StockRows() {
   return rows;
 }
 
-std::vector<std::string> PartyRows() {
+std::vector<std::string> PartyRows(const std::string& co) {
   std::vector<std::string> rows;
   for (const auto& debtor : kDebtors) {
-    rows.push_back(InsertRow("DEBMaster", {{"CO", "01"},
+    rows.push_back(InsertRow("DEBMaster", {{"CO", co},
                                            {"Branch", "001"},
                                            {"Account", debtor[0]},
                                            {"DebtorType", "A"},
@@ -130,14 +130,14 @@ std::vector<std::string> PartyRows() {
   }
   for (const char* branch : kBranches) {
     for (const char* till : {"01", "02"}) {
-      rows.push_back(InsertRow("POSTillMaster", {{"CO", "01"},
+      rows.push_back(InsertRow("POSTillMaster", {{"CO", co},
                                                  {"Branch", branch},
                                                  {"TillNo", till},
                                                  {"Name", std::string("Till ") + till},
                                                  {"OfflineTill", till[1] == '2' ? "Y" : "N"}}));
     }
     rows.push_back(InsertRow("POSCOFTillMst",
-                             {{"CO", "01"}, {"Branch", branch}, {"COFTillNo", "99"}, {"Name", "Cash office"}}));
+                             {{"CO", co}, {"Branch", branch}, {"COFTillNo", "99"}, {"Name", "Cash office"}}));
   }
   return rows;
 }
@@ -236,26 +236,27 @@ void SeedCommon(db::Connection& common, const DemoOptions& o) {
   ExecAll(common, rows);
 }
 
-void SeedCompany(db::Connection& company, const LocalTime& today, const std::string& password) {
+void SeedCompany(db::Connection& company, const std::string& co, const LocalTime& today,
+                 const std::string& password) {
   std::vector<std::string> rows = {
-      InsertRow("SysCompany", {{"CO", "01"}, {"COName", "Demo Retail (Pty) Ltd"}, {"COVatNo", "4123456789"}}),
-      InsertRow("SysBranch", {{"CO", "01"}, {"Branch", "000"}, {"BRName", "Head Office"},
+      InsertRow("SysCompany", {{"CO", co}, {"COName", "Demo Retail (Pty) Ltd"}, {"COVatNo", "4123456789"}}),
+      InsertRow("SysBranch", {{"CO", co}, {"Branch", "000"}, {"BRName", "Head Office"},
                               {"TradingBranch", "N"}, {"BranchCategory", "H"}}),
       InsertRow("SysUser", {{"UserCode", "SYSTEM"}, {"UserGroup", "ADMIN"}, {"UserName", "HQ Server"},
-                            {"UserPswd", password}, {"Status", "A"}, {"DefCO", "01"}, {"DefBranch", "001"}}),
-      InsertRow("SysUserGroup", {{"CO", "01"}, {"UserGroup", "ADMIN"}}),
+                            {"UserPswd", password}, {"Status", "A"}, {"DefCO", co}, {"DefBranch", "001"}}),
+      InsertRow("SysUserGroup", {{"CO", co}, {"UserGroup", "ADMIN"}}),
       InsertRow("SysTax", {{"SeqNo", "1"}, {"TaxCode", "S"}, {"TaxDesc", "Standard rate"},
                            {"TaxRate", "15"}, {"FromDate", "2018/04/01"}, {"ToDate", "2099/12/31"}}),
       InsertRow("SysTax", {{"SeqNo", "2"}, {"TaxCode", "Z"}, {"TaxDesc", "Zero rated"},
                            {"TaxRate", "0"}, {"FromDate", "2000/01/01"}, {"ToDate", "2099/12/31"}}),
   };
   for (const char* branch : kBranches) {
-    rows.push_back(InsertRow("SysBranch", {{"CO", "01"}, {"Branch", branch},
+    rows.push_back(InsertRow("SysBranch", {{"CO", co}, {"Branch", branch},
                                            {"BRName", std::string("Branch ") + branch},
                                            {"TradingBranch", "Y"}, {"BranchCategory", "B"}}));
-    rows.push_back(InsertRow("SysUserComp", {{"UserCode", "SYSTEM"}, {"CO", "01"}, {"Branch", branch}}));
+    rows.push_back(InsertRow("SysUserComp", {{"UserCode", "SYSTEM"}, {"CO", co}, {"Branch", branch}}));
   }
-  for (const auto& group : {PeriodRows(today), LedgerRows(), StockRows(), PartyRows()}) {
+  for (const auto& group : {PeriodRows(co, today), LedgerRows(co), StockRows(co), PartyRows(co)}) {
     rows.insert(rows.end(), group.begin(), group.end());
   }
   ExecAll(company, rows);
@@ -303,7 +304,7 @@ DemoLayout BuildDemo(const DemoOptions& o, const Clock& clock) {
   for (int s = 1; s <= o.stores; ++s) {
     std::string path = fresh(schema::Database::kCompany, "store" + PadLeft(IntToStr(s), '0', 2) + ".db");
     auto company = db::sqlite::SqliteConnection::Open(path, clock);
-    SeedCompany(*company, today, o.service_password);
+    SeedCompany(*company, "01", today, o.service_password);
     SeedTriggers(*company, PadLeft(IntToStr(s), '0', 3), o.documents, today);
     layout.store_paths.push_back(path);
   }

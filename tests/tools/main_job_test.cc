@@ -1,0 +1,62 @@
+// The main job end to end on the embedded default: demo databases for two
+// stores, the server's start-up from its configuration file, one processing
+// cycle, and every trigger of both stores finished.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/cycle.h"
+#include "core/db/sqlite/session.h"
+#include "core/startup.h"
+#include "support/recording_operator.h"
+#include "support/temp_dir.h"
+#include "tools/demo/demo_builder.h"
+
+namespace halhq {
+namespace {
+
+TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
+  testing::TempDir dir;
+  FixedClock clock{LocalTime{2026, 12, 16, 9, 30, 0}};
+  demo::DemoOptions demo;
+  demo.folder = dir.File("data");
+  demo.stores = 2;
+  demo.documents = 5;
+  demo::DemoLayout layout = demo::BuildDemo(demo, clock);
+
+  std::string config = dir.File("MSHelp16.cnf");
+  std::ofstream(config) << "[Common]\nConnector=SQLite\nHost=" << demo.folder
+                        << "\nDBName=common.db\nServicePswd=" << demo.service_password << "\n";
+  testing::RecordingOperator ui;
+  Session session(ui, clock);
+  ServerFields fields;
+  StartOptions options;
+  options.program_file = dir.File("bin/halHQServer");
+  options.home_dir = dir.File("home");
+  options.config_file = config;
+  ASSERT_TRUE(RunStartUp(session, fields, options)) << ::testing::PrintToString(ui.log);
+
+  Process_Services(session, fields, CycleSteps{});
+
+  EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxes);
+  EXPECT_TRUE(ui.errors.empty());
+  for (const std::string& path : layout.store_paths) {
+    auto store = db::sqlite::SqliteConnection::Open(path, clock);
+    db::ResultSet rows = store->Query(
+        "SELECT [Status], [TxTp], [ReturnMsg], [ProcessUser] FROM SvrHQTrig ORDER BY [RecID]");
+    ASSERT_EQ(rows.RecordCount(), 16u) << path;  // 5 documents and 11 other types
+    for (size_t r = 0; r < rows.RecordCount(); ++r) {
+      EXPECT_EQ(rows.AsString(r, "Status"), "9") << path << " row " << r;
+      EXPECT_EQ(rows.AsString(r, "ProcessUser"), "HQSERVER");
+      if (rows.AsString(r, "TxTp") != "POSVDS") {
+        EXPECT_EQ(rows.AsString(r, "ReturnMsg"), "Transaction Type NOT Handled by the Server");
+      }
+    }
+  }
+  EXPECT_TRUE(ui.Logged("store01.db - Triggers to Process : 16...Done"));
+  EXPECT_TRUE(ui.Logged("store02.db - Triggers to Process : 16...Done"));
+  EXPECT_TRUE(ui.Logged("------->> Processing Server: 2 / 2 ... DONE"));
+}
+
+}  // namespace
+}  // namespace halhq

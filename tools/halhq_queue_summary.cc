@@ -1,0 +1,44 @@
+// halhq-queue-summary: how the trigger queue of each SQLite company database
+// stands: triggers done ("9"), failed ("2"), claimed ("P") and waiting ("0"),
+// and the messages of the failed ones.
+//
+//   halhq-queue-summary FILE...
+//
+// Exit status: 0 done, 1 a database could not be read, 2 bad usage.
+#include <iostream>
+#include <string>
+
+#include "core/clock.h"
+#include "core/db/sqlite/session.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]) == "--help") {
+    std::cerr << "Usage: halhq-queue-summary FILE...\n";
+    return argc < 2 ? 2 : 0;
+  }
+  halhq::SystemClock clock;
+  int status = 0;
+  for (int i = 1; i < argc; ++i) {
+    try {
+      auto db = halhq::db::sqlite::SqliteConnection::Open(argv[i], clock);
+      auto counts = db->Query(
+          "SELECT SUM(CASE WHEN [Status] = '9' THEN 1 ELSE 0 END) AS Done, "
+          "SUM(CASE WHEN [Status] = '2' THEN 1 ELSE 0 END) AS Failed, "
+          "SUM(CASE WHEN [Status] = 'P' THEN 1 ELSE 0 END) AS Claimed, "
+          "SUM(CASE WHEN [Status] = '0' THEN 1 ELSE 0 END) AS Waiting FROM SvrHQTrig");
+      std::cout << argv[i] << ": done " << counts.AsInt(0, "Done") << ", failed "
+                << counts.AsInt(0, "Failed") << ", claimed " << counts.AsInt(0, "Claimed")
+                << ", waiting " << counts.AsInt(0, "Waiting") << "\n";
+      auto failed = db->Query(
+          "SELECT [TxTp], [DocNo], [ReturnMsg] FROM SvrHQTrig WHERE [Status] = '2' ORDER BY [RecID]");
+      for (size_t r = 0; r < failed.RecordCount(); ++r) {
+        std::cout << "  failed " << failed.AsString(r, "TxTp") << " " << failed.AsString(r, "DocNo")
+                  << ": " << failed.AsString(r, "ReturnMsg") << "\n";
+      }
+    } catch (const halhq::db::DbError& e) {
+      std::cerr << "halhq-queue-summary: " << argv[i] << ": " << e.what() << "\n";
+      status = 1;
+    }
+  }
+  return status;
+}
