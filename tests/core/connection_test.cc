@@ -114,7 +114,7 @@ TEST_P(ConnectionTest, TopInsideInSubqueryClaimsExactlyThatMany) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionTest,
                          ::testing::Values(Backend{"SQLite", OpenSqlite}, Backend{"ODBC", OpenOdbc}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& backend) { return std::string(backend.param.name); });
 
 TEST(OdbcConnectionTest, UnknownDriverFailsWithDriverManagerMessage) {
   EXPECT_THROW(odbc::OdbcConnection::Open("Driver={NoSuchDriver};Database={x};"), DbError);
