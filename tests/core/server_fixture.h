@@ -78,14 +78,12 @@ class ServerFixture {
   }
 
   // A company database with what the log-in of user SYSTEM needs: the demo
-  // master data of company `co` (trading branches 001..003, the periods
-  // around the fixture's day).
+  // master data of company `co` and `branch` (with trading branches
+  // 001..003, the periods around the fixture's day).
   void CreateStore(const std::string& path, const std::string& co, const std::string& branch) {
     schema::CreateSqliteDatabase(schema::Database::kCompany, path);
-    demo::SeedCompany(*db::sqlite::SqliteConnection::Open(path, clock), co, clock.Now(),
+    demo::SeedCompany(*db::sqlite::SqliteConnection::Open(path, clock), co, branch, clock.Now(),
                       kServicePassword);
-    Exec(path, "INSERT INTO SysUserComp ([UserCode], [CO], [Branch]) VALUES ('SYSTEM', " +
-                   QuotedStr(co) + ", " + QuotedStr(branch) + ")");
   }
 
   // MSHelp16.cnf naming the fixture's Common database, with `extra` lines

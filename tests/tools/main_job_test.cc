@@ -20,7 +20,7 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
   FixedClock clock{LocalTime{2026, 12, 16, 9, 30, 0}};
   demo::DemoOptions demo;
   demo.folder = dir.File("data");
-  demo.stores = 2;
+  demo.stores = 4;  // store 4 is a branch of its own, beyond 001..003
   demo.documents = 5;
   demo::DemoLayout layout = demo::BuildDemo(demo, clock);
 
@@ -55,7 +55,8 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
   }
   EXPECT_TRUE(ui.Logged("store01.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store02.db - Triggers to Process : 16...Done"));
-  EXPECT_TRUE(ui.Logged("------->> Processing Server: 2 / 2 ... DONE"));
+  EXPECT_TRUE(ui.Logged("store04.db - Triggers to Process : 16...Done"));
+  EXPECT_TRUE(ui.Logged("------->> Processing Server: 4 / 4 ... DONE"));
 }
 
 }  // namespace

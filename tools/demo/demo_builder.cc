@@ -10,7 +10,12 @@
 namespace halhq::demo {
 namespace {
 
-const char* const kBranches[] = {"001", "002", "003"};
+// The trading branches of a store's company: 001..003 and the store's own.
+std::vector<std::string> TradingBranches(const std::string& own) {
+  std::vector<std::string> branches = {"001", "002", "003"};
+  if (own != "001" && own != "002" && own != "003") branches.push_back(own);
+  return branches;
+}
 
 struct Item {
   const char* code;
@@ -95,7 +100,7 @@ std::vector<std::string> LedgerRows(const std::string& co) {
   return rows;
 }
 
-std::vector<std::string> StockRows(const std::string& co) {
+std::vector<std::string> StockRows(const std::string& co, const std::vector<std::string>& branches) {
   std::vector<std::string> rows;
   for (const Item& item : kItems) {
     rows.push_back(InsertRow("STKMaster", {{"CO", co},
@@ -108,7 +113,7 @@ std::vector<std::string> StockRows(const std::string& co) {
                                            {"LastCostIncl", FloatToStr(RoundDigits(2, item.cost_excl * 1.15))},
                                            {"AvgCostExcl", FloatToStr(item.cost_excl)},
                                            {"AvgCostIncl", FloatToStr(RoundDigits(2, item.cost_excl * 1.15))}}));
-    for (const char* branch : kBranches) {
+    for (const std::string& branch : branches) {
       rows.push_back(InsertRow("STKBalance", {{"CO", co},
                                               {"Branch", branch},
                                               {"StockCode", item.code},
@@ -119,7 +124,7 @@ std::vector<std::string> StockRows(const std::string& co) {
   return rows;
 }
 
-std::vector<std::string> PartyRows(const std::string& co) {
+std::vector<std::string> PartyRows(const std::string& co, const std::vector<std::string>& branches) {
   std::vector<std::string> rows;
   for (const auto& debtor : kDebtors) {
     rows.push_back(InsertRow("DEBMaster", {{"CO", co},
@@ -128,7 +133,7 @@ std::vector<std::string> PartyRows(const std::string& co) {
                                            {"DebtorType", "A"},
                                            {"Name", debtor[1]}}));
   }
-  for (const char* branch : kBranches) {
+  for (const std::string& branch : branches) {
     for (const char* till : {"01", "02"}) {
       rows.push_back(InsertRow("POSTillMaster", {{"CO", co},
                                                  {"Branch", branch},
@@ -236,27 +241,28 @@ void SeedCommon(db::Connection& common, const DemoOptions& o) {
   ExecAll(common, rows);
 }
 
-void SeedCompany(db::Connection& company, const std::string& co, const LocalTime& today,
-                 const std::string& password) {
+void SeedCompany(db::Connection& company, const std::string& co, const std::string& branch,
+                 const LocalTime& today, const std::string& password) {
+  const std::vector<std::string> branches = TradingBranches(branch);
   std::vector<std::string> rows = {
       InsertRow("SysCompany", {{"CO", co}, {"COName", "Demo Retail (Pty) Ltd"}, {"COVatNo", "4123456789"}}),
       InsertRow("SysBranch", {{"CO", co}, {"Branch", "000"}, {"BRName", "Head Office"},
                               {"TradingBranch", "N"}, {"BranchCategory", "H"}}),
       InsertRow("SysUser", {{"UserCode", "SYSTEM"}, {"UserGroup", "ADMIN"}, {"UserName", "HQ Server"},
-                            {"UserPswd", password}, {"Status", "A"}, {"DefCO", co}, {"DefBranch", "001"}}),
+                            {"UserPswd", password}, {"Status", "A"}, {"DefCO", co}, {"DefBranch", branch}}),
       InsertRow("SysUserGroup", {{"CO", co}, {"UserGroup", "ADMIN"}}),
       InsertRow("SysTax", {{"SeqNo", "1"}, {"TaxCode", "S"}, {"TaxDesc", "Standard rate"},
                            {"TaxRate", "15"}, {"FromDate", "2018/04/01"}, {"ToDate", "2099/12/31"}}),
       InsertRow("SysTax", {{"SeqNo", "2"}, {"TaxCode", "Z"}, {"TaxDesc", "Zero rated"},
                            {"TaxRate", "0"}, {"FromDate", "2000/01/01"}, {"ToDate", "2099/12/31"}}),
   };
-  for (const char* branch : kBranches) {
-    rows.push_back(InsertRow("SysBranch", {{"CO", co}, {"Branch", branch},
-                                           {"BRName", std::string("Branch ") + branch},
+  for (const std::string& b : branches) {
+    rows.push_back(InsertRow("SysBranch", {{"CO", co}, {"Branch", b}, {"BRName", "Branch " + b},
                                            {"TradingBranch", "Y"}, {"BranchCategory", "B"}}));
-    rows.push_back(InsertRow("SysUserComp", {{"UserCode", "SYSTEM"}, {"CO", co}, {"Branch", branch}}));
+    rows.push_back(InsertRow("SysUserComp", {{"UserCode", "SYSTEM"}, {"CO", co}, {"Branch", b}}));
   }
-  for (const auto& group : {PeriodRows(co, today), LedgerRows(co), StockRows(co), PartyRows(co)}) {
+  for (const auto& group :
+       {PeriodRows(co, today), LedgerRows(co), StockRows(co, branches), PartyRows(co, branches)}) {
     rows.insert(rows.end(), group.begin(), group.end());
   }
   ExecAll(company, rows);
@@ -304,8 +310,9 @@ DemoLayout BuildDemo(const DemoOptions& o, const Clock& clock) {
   for (int s = 1; s <= o.stores; ++s) {
     std::string path = fresh(schema::Database::kCompany, "store" + PadLeft(IntToStr(s), '0', 2) + ".db");
     auto company = db::sqlite::SqliteConnection::Open(path, clock);
-    SeedCompany(*company, "01", today, o.service_password);
-    SeedTriggers(*company, PadLeft(IntToStr(s), '0', 3), o.documents, today);
+    std::string branch = PadLeft(IntToStr(s), '0', 3);
+    SeedCompany(*company, "01", branch, today, o.service_password);
+    SeedTriggers(*company, branch, o.documents, today);
     layout.store_paths.push_back(path);
   }
   return layout;

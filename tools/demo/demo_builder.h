@@ -39,10 +39,11 @@ DemoLayout BuildDemo(const DemoOptions& options, const Clock& clock);
 // The rows of the Common database for `stores` stores in `folder`.
 void SeedCommon(db::Connection& common, const DemoOptions& options);
 
-// Master data of company `co` with trading branches 001..003 and head office
-// 000, for the day `today`; `password` is the server user's.
-void SeedCompany(db::Connection& company, const std::string& co, const LocalTime& today,
-                 const std::string& password);
+// Master data of company `co` with trading branches 001..003 and `branch`
+// (the store's own, whose user defaults it is) and head office 000, for the
+// day `today`; `password` is the server user's.
+void SeedCompany(db::Connection& company, const std::string& co, const std::string& branch,
+                 const LocalTime& today, const std::string& password);
 
 // A day's waiting triggers of every type for `branch`, with the documents
 // the sales triggers name (`documents` of them).
