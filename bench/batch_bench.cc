@@ -2,9 +2,6 @@
 // 40-statement document (stock movements, add-only balance upserts, triggers)
 // built with AddSQL and executed by hal_ExecSQL in one transaction.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "core/clock.h"
 #include "core/db/sqlite/session.h"
@@ -12,20 +9,11 @@
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "schema/schema.h"
+#include "silent_operator.h"
+#include "support/temp_dir.h"
 
 namespace halhq {
 namespace {
-
-class SilentOperator : public Operator {
- public:
-  void AppendLog(const std::string&) override {}
-  void ErrorBox(const std::string& text) override { errors.push_back(text); }
-  void ShowSystemError(const SystemErrorReport&) override {}
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void SetCursor(CursorMode) override {}
-  void ProcessEvents() override {}
-  std::vector<std::string> errors;
-};
 
 void AddDocument(SqlBatch& batch, int doc) {
   std::string doc_no = QuotedStr("INV" + std::to_string(doc));
@@ -53,17 +41,13 @@ void AddDocument(SqlBatch& batch, int doc) {
 }
 
 void BM_DocumentBatch(benchmark::State& state) {
-  std::string dir = (std::filesystem::temp_directory_path() / "halhq-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    state.SkipWithError("mkdtemp failed");
-    return;
-  }
-  std::string path = dir + "/company.db";
+  testing::TempDir dir;
+  std::string path = dir.File("company.db");
   schema::CreateSqliteDatabase(schema::Database::kCompany, path);
-  SilentOperator ui;
+  bench::SilentOperator ui;
   SystemClock clock;
   Session session(ui, clock);
-  session.env.ExePath = dir + "/";
+  session.env.ExePath = dir.path().string() + "/";
   session.db.halcyon = db::sqlite::SqliteConnection::Open(path, clock);
   int doc = 0;
   for (auto _ : state) {
@@ -73,8 +57,6 @@ void BM_DocumentBatch(benchmark::State& state) {
   state.counters["batches_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate);
   state.counters["statements_per_batch"] = 40;
-  session.db.halcyon.reset();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DocumentBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -2,14 +2,13 @@
 // without a handler, claimed 200 at a time and finished one by one. Reports
 // triggers per second and the round trips to the databases per trigger.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "core/db/sqlite/session.h"
 #include "core/trigger/trigger_control.h"
 #include "counting_connection.h"
 #include "schema/schema.h"
+#include "silent_operator.h"
+#include "support/temp_dir.h"
 #include "tools/demo/demo_builder.h"
 
 namespace halhq {
@@ -17,39 +16,24 @@ namespace {
 
 constexpr int kTriggers = 10000;
 
-class SilentOperator : public Operator {
- public:
-  void AppendLog(const std::string&) override {}
-  void ErrorBox(const std::string&) override { ++errors; }
-  void ShowSystemError(const SystemErrorReport&) override { ++errors; }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void SetCursor(CursorMode) override {}
-  void ProcessEvents() override {}
-  int errors = 0;
-};
-
 void BM_DrainQueue(benchmark::State& state) {
-  std::string dir = (std::filesystem::temp_directory_path() / "halhq-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) {
-    state.SkipWithError("mkdtemp failed");
-    return;
-  }
-  SilentOperator ui;
+  testing::TempDir dir;
+  bench::SilentOperator ui;
   SystemClock clock;
-  schema::CreateSqliteDatabase(schema::Database::kCommon, dir + "/common.db");
-  schema::CreateSqliteDatabase(schema::Database::kCompany, dir + "/company.db");
+  schema::CreateSqliteDatabase(schema::Database::kCommon, dir.File("common.db"));
+  schema::CreateSqliteDatabase(schema::Database::kCompany, dir.File("company.db"));
   double triggers = 0, round_trips = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Session session(ui, clock);
-    session.env.ExePath = dir + "/";
+    session.env.ExePath = dir.path().string() + "/";
     session.ctx.CO = "01";
     session.ctx.Branch = "001";
     session.ctx.ServiceDBName = "Store01";
     auto company = std::make_unique<bench::CountingConnection>(
-        db::sqlite::SqliteConnection::Open(dir + "/company.db", clock));
+        db::sqlite::SqliteConnection::Open(dir.File("company.db"), clock));
     auto common = std::make_unique<bench::CountingConnection>(
-        db::sqlite::SqliteConnection::Open(dir + "/common.db", clock));
+        db::sqlite::SqliteConnection::Open(dir.File("common.db"), clock));
     company->Execute("DELETE FROM SvrHQTrig");
     demo::AddWaitingTriggers(*company, "001", "XXXXXX", kTriggers, clock.Now());
     company->Reset();
@@ -72,7 +56,6 @@ void BM_DrainQueue(benchmark::State& state) {
   if (ui.errors) state.SkipWithError("the queue reported errors");
   state.counters["triggers_per_s"] = benchmark::Counter(triggers, benchmark::Counter::kIsRate);
   state.counters["round_trips_per_trigger"] = round_trips / triggers;
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DrainQueue)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

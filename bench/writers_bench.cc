@@ -13,9 +13,6 @@
 // Reports the reads (queries) per posting on each connection and the short
 // transactions it commits itself.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,6 +23,7 @@
 #include "core/sql_batch.h"
 #include "counting_connection.h"
 #include "schema/schema.h"
+#include "support/temp_dir.h"
 #include "writers/deb_balance.h"
 #include "writers/deb_txan.h"
 #include "writers/glg_posting.h"
@@ -44,12 +42,8 @@ constexpr int kLines = 10;
 class BenchDatabases {
  public:
   BenchDatabases() {
-    char pattern[] = "/tmp/halhq_writers_bench_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = made;
-    const std::string company_path = (dir_ / "company.db").string();
-    const std::string till_path = (dir_ / "till.db").string();
+    const std::string company_path = dir_.File("company.db");
+    const std::string till_path = dir_.File("till.db");
     schema::CreateSqliteDatabase(schema::Database::kCompany, company_path);
     schema::CreateSqliteDatabase(schema::Database::kTill, till_path);
     company_db = db::sqlite::SqliteConnection::Open(company_path, clock);
@@ -63,8 +57,6 @@ class BenchDatabases {
     till.reset();
     company_db.reset();
     till_db.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // Three split rows of set 7 (net 60 + 40 + 15 = 115) for the next posting.
@@ -113,7 +105,7 @@ class BenchDatabases {
     }
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
 };
 
 BenchDatabases& Databases() {

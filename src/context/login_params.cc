@@ -1,6 +1,6 @@
 #include "context/login_params.h"
 
-#include "context/databases.h"
+#include "core/databases.h"
 #include "context/parameters.h"
 #include "context/unit_names.h"
 #include "core/log.h"

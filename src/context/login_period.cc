@@ -1,6 +1,6 @@
 #include "context/login_period.h"
 
-#include "context/databases.h"
+#include "core/databases.h"
 #include "context/lookups.h"
 #include "context/unit_names.h"
 #include "core/exec_sql.h"

@@ -1,6 +1,6 @@
 #include "context/login_user.h"
 
-#include "context/databases.h"
+#include "core/databases.h"
 #include "context/row_copy.h"
 #include "context/unit_names.h"
 #include "core/sql_text.h"

@@ -1,6 +1,6 @@
 #include "context/lookups.h"
 
-#include "context/databases.h"
+#include "core/databases.h"
 #include "context/lookup_error.h"
 #include "context/unit_names.h"
 #include "core/sql_text.h"

@@ -1,6 +1,6 @@
 #include "context/parameters.h"
 
-#include "context/databases.h"
+#include "core/databases.h"
 #include "context/unit_names.h"
 #include "context/vat_rates.h"
 #include "core/sql_text.h"

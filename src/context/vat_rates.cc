@@ -1,6 +1,6 @@
 #include "context/vat_rates.h"
 
-#include "context/databases.h"
+#include "core/databases.h"
 #include "context/unit_names.h"
 
 namespace halhq {

@@ -87,8 +87,10 @@ bool til_ExecSQL(Session& session, int memo_no) {
     session.ErrorText = "DataUTIL.til_ExecSQL - Not connected to the TILL database.";
     return false;
   }
+  // ErrorText is cleared and the empty batch answered above, before the
+  // connection check, as this executor's rules order them.
   return Run(session, memo_no,
-             {session.db.till.get(), true, true, true,
+             {session.db.till.get(), true, false, false,
               session.env.SQLPath + "SQLError-TILL.log", Report::kTill});
 }
 

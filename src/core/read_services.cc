@@ -2,16 +2,12 @@
 #include <algorithm>
 
 #include "core/sql_text.h"
+#include "core/databases.h"
 #include "core/startup.h"
 #include "core/system_error.h"
 
 namespace halhq {
 namespace {
-
-db::Connection& Common(Session& session) {
-  if (!session.db.common) throw db::DbError("Not connected to the Common database");
-  return *session.db.common;
-}
 
 std::string ServiceFilter(const Session& session, const std::string& code) {
   return " WHERE [Suite] = " + QuotedStr(session.env.Suite) +
@@ -22,7 +18,7 @@ std::string ServiceFilter(const Session& session, const std::string& code) {
 bool ReadCategory(Session& session, ServerFields& fields) {
   const std::string& code = fields.sSvrCatCode;
   try {
-    db::ResultSet rs = Common(session).Query(
+    db::ResultSet rs = CommonDb(session).Query(
         "SELECT * FROM vcSvrCategory WITH (NOLOCK) WHERE [Suite] = " +
         QuotedStr(session.env.Suite) + " AND [SvrCatCode] = " + QuotedStr(code));
     if (rs.Empty()) {
@@ -46,7 +42,7 @@ void ServicesError(Session& session, const db::DbError& e) {
 bool CountServices(Session& session, ServerFields& fields) {
   const std::string& code = fields.sSvrCatCode;
   try {
-    db::ResultSet rs = Common(session).Query(
+    db::ResultSet rs = CommonDb(session).Query(
         "SELECT COUNT(*) AS Recs FROM vcServices WITH (NOLOCK)" + ServiceFilter(session, code));
     fields.sSvrCount = rs.Empty() ? 0 : static_cast<int>(rs.AsInt(0, "Recs"));
   } catch (const db::DbError& e) {
@@ -72,7 +68,7 @@ StoreRow ServiceRow(const db::ResultSet& rs, size_t i) {
 
 bool ListServices(Session& session, ServerFields& fields) {
   try {
-    db::ResultSet rs = Common(session).Query(
+    db::ResultSet rs = CommonDb(session).Query(
         "SELECT T0.*, T1.[DisplayName] FROM vcServices T0 WITH (NOLOCK) LEFT JOIN vcSettings T1 "
         "WITH (NOLOCK) ON T1.[DefCo] = T0.[DefCO] AND T1.[DefBranch] = T0.[DefBranch] AND "
         "T1.[SvrCatCode] = T0.[SvrCatCode] WHERE T0.[Suite] = " +

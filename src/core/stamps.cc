@@ -1,5 +1,6 @@
 #include "core/stamps.h"
 
+#include "core/databases.h"
 #include "core/sql_text.h"
 #include "core/system_error.h"
 
@@ -9,8 +10,7 @@ namespace {
 // The server clock's column as text: "Not Found" when the query has no row.
 std::string ReadServerClock(Session& session) {
   try {
-    if (!session.db.common) throw db::DbError("Not connected to the Common database");
-    db::ResultSet rs = session.db.common->Query("SELECT current_timestamp as SDate");
+    db::ResultSet rs = CommonDb(session).Query("SELECT current_timestamp as SDate");
     return rs.Empty() ? "Not Found" : rs.AsString(0, "SDate");
   } catch (const db::DbError& e) {
     ShowSystemError(session, "999999",

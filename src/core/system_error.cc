@@ -1,5 +1,6 @@
 #include "core/system_error.h"
 
+#include "core/databases.h"
 #include "core/sql_text.h"
 
 namespace halhq {
@@ -40,8 +41,7 @@ bool LoadErrorMessage(Session& session, const std::string& number) {
   session.ErrorText.clear();
   session.ErrorComment.clear();
   try {
-    if (!session.db.common) throw db::DbError("Not connected to the Common database");
-    db::ResultSet rs = session.db.common->Query(
+    db::ResultSet rs = CommonDb(session).Query(
         "SELECT [ErrorNo], [Message], [Comment] FROM vcErrorMessages WITH (NOLOCK) WHERE "
         "[Suite] = " +
         QuotedStr(session.env.Suite) + " AND [ErrorNo] = " + QuotedStr(number));

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/databases.h"
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
@@ -28,9 +29,8 @@ long long VersionNumber(const std::string& version) {
 // The recorded version; "0.0.0" after inserting a row for a program that has
 // none. Throws db::DbError when vcVersions cannot be read.
 std::string RecordedVersion(Session& session, const std::string& pgm_name) {
-  if (!session.db.common) throw db::DbError("Not connected to the Common database");
   Environment& env = session.env;
-  db::ResultSet rs = session.db.common->Query(
+  db::ResultSet rs = CommonDb(session).Query(
       "SELECT [Version], [Description] FROM vcVersions WITH (NOLOCK) WHERE [PgmName] = " +
       QuotedStr(pgm_name));
   if (!rs.Empty()) {

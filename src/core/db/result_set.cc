@@ -1,16 +1,15 @@
 #include "core/db/result_set.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 
 #include "core/db/connection.h"
+#include "core/sql_text.h"
 
 namespace halhq::db {
 
 int ResultSet::ColumnIndex(const std::string& name) const {
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (strcasecmp(columns_[i].c_str(), name.c_str()) == 0) return static_cast<int>(i);
+    if (SameText(columns_[i], name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -2,8 +2,6 @@
 
 #include "core/sql_text.h"
 
-#include <strings.h>
-
 #include <cctype>
 
 namespace halhq::db {
@@ -35,8 +33,7 @@ size_t QuotedEnd(std::string_view s, size_t i, char close) {
 }  // namespace
 
 bool SqlToken::IsWord(std::string_view word) const {
-  return kind == kWord && text.size() == word.size() &&
-         strncasecmp(text.data(), word.data(), word.size()) == 0;
+  return kind == kWord && SameText(text, word);
 }
 
 std::vector<SqlToken> Tokenize(std::string_view s) {

@@ -1,5 +1,6 @@
 #include "core/trigger/trigger_control.h"
 
+#include "core/databases.h"
 #include <exception>
 #include <random>
 
@@ -115,8 +116,7 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
     FreeStaleClaims(session, today, cutoff);
     long long token = NextClaimToken();
     Claim(session, today, token);
-    if (!session.db.halcyon) throw db::DbError("Not connected to the database");
-    rows = session.db.halcyon->Query("SELECT * FROM SvrHQTrig WITH (NOLOCK) WHERE " +
+    rows = CompanyDb(session).Query("SELECT * FROM SvrHQTrig WITH (NOLOCK) WHERE " +
                                      QueueScope(session) +
                                      " AND [Status] = 'P' AND [ProcessMacID] = " +
                                      QuotedStr(IntToStr(token)) + " ORDER BY [RecID]");

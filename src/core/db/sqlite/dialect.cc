@@ -1,7 +1,5 @@
 #include "core/db/sqlite/dialect.h"
 
-#include <strings.h>
-
 #include <array>
 #include <map>
 

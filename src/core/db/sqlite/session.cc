@@ -1,14 +1,13 @@
 #include "core/db/sqlite/session.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
-#include <cctype>
 #include <filesystem>
 
 #include "core/db/sql_lexer.h"
 #include "core/db/sqlite/collation.h"
 #include "core/db/sqlite/dialect.h"
+#include "core/sql_text.h"
 
 namespace halhq::db::sqlite {
 namespace {
@@ -28,7 +27,7 @@ void NowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
 std::string ArgValue(const std::string& arg, const Params& params) {
   if (!arg.empty() && arg[0] == ':') {
     for (const auto& [name, value] : params) {
-      if (strcasecmp(name.c_str(), arg.c_str() + 1) == 0) return value;
+      if (SameText(name, arg.substr(1))) return value;
     }
     throw DbError("Parameter " + arg + " not bound");
   }
@@ -63,7 +62,6 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   sqlite3_create_function(db, "halhq_now", 0, SQLITE_UTF8, const_cast<Clock*>(&clock),
                           NowFunction, nullptr, nullptr);
   // Verifies the file is a database before anyone relies on it.
-  conn->Exec("PRAGMA foreign_keys = OFF");
   conn->RunQuery("SELECT count(*) FROM sqlite_master", {});
   return conn;
 }
@@ -126,7 +124,7 @@ void SqliteConnection::ExecuteStatement(const std::string& statement) {
 ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) {
   ExecCall call;
   if (ParseExec(sql, &call)) {
-    if (strcasecmp(call.procedure.c_str(), "HALCYON_GENERATE_NUMBER") != 0) {
+    if (!SameText(call.procedure, "HALCYON_GENERATE_NUMBER")) {
       throw DbError("Could not find stored procedure '" + call.procedure + "'.");
     }
     return GenerateNumber(call.args, params);

@@ -1,4 +1,4 @@
-#include "context/databases.h"
+#include "core/databases.h"
 
 namespace halhq {
 

@@ -1,8 +1,8 @@
 // The Common and company connections of a session, for routines that read
 // them. A connection that is not open fails like a database error, so the
 // caller's database-error path reports it.
-#ifndef HALHQ_CONTEXT_DATABASES_H_
-#define HALHQ_CONTEXT_DATABASES_H_
+#ifndef HALHQ_CORE_DATABASES_H_
+#define HALHQ_CORE_DATABASES_H_
 
 #include "core/session.h"
 
@@ -14,4 +14,4 @@ db::Connection& CompanyDb(Session& session);
 
 }  // namespace halhq
 
-#endif  // HALHQ_CONTEXT_DATABASES_H_
+#endif  // HALHQ_CORE_DATABASES_H_
