@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/db/sqlite/session.h"
-#include "core/trigger/trigger_control.h"
+#include "server/trigger_control.h"
 #include "counting_connection.h"
 #include "schema/schema.h"
 #include "silent_operator.h"

@@ -6,7 +6,7 @@
 #include "app/exit_status.h"
 #include "app/headless_operator.h"
 #include "app/stop_signals.h"
-#include "core/server_controller.h"
+#include "server/server_controller.h"
 
 namespace halhq::app {
 namespace {

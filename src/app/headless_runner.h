@@ -8,8 +8,8 @@
 #include <ostream>
 
 #include "core/clock.h"
-#include "core/cycle.h"
-#include "core/startup.h"
+#include "server/cycle.h"
+#include "server/startup.h"
 
 namespace halhq::app {
 

@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/single_instance.h"
-#include "core/startup.h"
+#include "server/startup.h"
 
 namespace halhq::app {
 

@@ -8,8 +8,8 @@
 
 #include <QMainWindow>
 
-#include "core/server_controller.h"
-#include "core/startup.h"
+#include "server/server_controller.h"
+#include "server/startup.h"
 
 class QAction;
 class QLabel;

@@ -125,4 +125,14 @@ std::string LeftStr(std::string_view text, size_t width) {
   return std::string(text.substr(0, width));
 }
 
+std::string Utf8Left(std::string_view text, size_t width) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == width) {
+      return std::string(text.substr(0, i));
+    }
+  }
+  return std::string(text);
+}
+
 }  // namespace halhq

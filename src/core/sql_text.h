@@ -60,6 +60,8 @@ std::string UpperCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 // The first `width` characters of `text`.
 std::string LeftStr(std::string_view text, size_t width);
+// The first `width` characters of a UTF-8 text, never splitting a character.
+std::string Utf8Left(std::string_view text, size_t width);
 
 }  // namespace halhq
 

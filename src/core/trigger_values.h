@@ -14,6 +14,12 @@ struct TriggerValues {
   std::string TrigDocNo, TrigText1, TrigText2, TrigText3;
   std::string TrigStatus;
   std::string ReturnMsg;
+  // Set by the dispatcher before the handler runs: the message of a trigger
+  // finished "9" ("Branch [001] : 1/3 - [POSCSH] -  INV1...DONE").
+  std::string DoneMessage;
+  // Set by AddTriggerDoneSQL: the handler's batch carries the final status.
+  // The dispatcher then writes no second status when the handler succeeds.
+  bool StatusWritten = false;
 };
 
 }  // namespace halhq

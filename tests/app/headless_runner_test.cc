@@ -9,7 +9,7 @@
 
 #include "app/exit_status.h"
 #include "app/headless_operator.h"
-#include "core/server_fixture.h"
+#include "server/server_fixture.h"
 
 namespace halhq::app {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/main_window.h"
 #include "app/window_operator.h"
 #include "app/window_test_app.h"
-#include "core/server_fixture.h"
+#include "server/server_fixture.h"
 
 namespace halhq::app {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "core/cycle.h"
+#include "server/cycle.h"
 #include "core/db/sqlite/session.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 #include "tools/demo/demo_builder.h"

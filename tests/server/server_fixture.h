@@ -21,7 +21,7 @@
 #include "core/clock.h"
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "schema/schema.h"
 #include "support/temp_dir.h"
 #include "tools/demo/demo_builder.h"

@@ -1,4 +1,4 @@
-#include "core/trigger/trigger_control.h"
+#include "server/trigger_control.h"
 
 #include "core/databases.h"
 #include <exception>
@@ -10,6 +10,7 @@
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
+#include "core/trigger_status.h"
 
 namespace halhq {
 namespace {
@@ -94,17 +95,6 @@ bool RunHandler(Session& session, const TriggerHandler& handler) {
   }
 }
 
-// The first `width` characters of a UTF-8 text, never splitting a character.
-std::string Utf8Left(const std::string& text, size_t width) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == width) {
-      return text.substr(0, i);
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
@@ -161,6 +151,7 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     LogLine(session, progress);
     t.TrigStatus = "1";
     t.ReturnMsg.clear();
+    t.DoneMessage = progress + "...DONE";
     std::string message;
     TriggerRoute route = RouteOf(t.TrigTxTp);
     if (route == TriggerRoute::kFinishDone) t.TrigStatus = "9";
@@ -176,25 +167,22 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
       t.TrigStatus = "9";
     }
     LogLine(session, message);
+    // A handler that committed its postings wrote the final status in the
+    // same transaction; writing it again would only repeat the same row.
+    if (t.TrigStatus == "9" && t.StatusWritten) continue;
     hq_SetTriggerStatus(session, t.TrigStatus, message, t.TrigRecID);
   }
 }
 
 bool hq_SetTriggerStatus(Session& session, const std::string& status, const std::string& message,
                          long long rec_id) {
-  std::string today;
+  std::string statement;
   try {
-    today = ServerDate(session);
+    statement = TriggerStatusSQL(session, status, message, rec_id);
   } catch (const db::DbError&) {
     return false;  // reported by ServerDate; the row stays claimed until freed
   }
-  AddSQL(session.batch,
-         "UPDATE SvrHQTrig SET [Status] = " + QuotedStr(status) +
-             ", [ReturnMsg] = " + QuotedStr(Utf8Left(message, kReturnMsgWidth)) +
-             ", [ProcessDate] = " + QuotedStr(today) + ", [ProcessTime] = " +
-             QuotedStr(NowTime(session)) + ", [ProcessUser] = 'HQSERVER' WHERE [RecID] = " +
-             QuotedStr(IntToStr(rec_id)),
-         "NEW");
+  AddSQL(session.batch, statement, "NEW");
   return hal_ExecSQL(session, 1);
 }
 

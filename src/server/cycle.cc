@@ -1,4 +1,4 @@
-#include "core/cycle.h"
+#include "server/cycle.h"
 
 #include "context/parameters.h"
 #include "context/work_grids.h"

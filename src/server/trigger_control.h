@@ -8,18 +8,18 @@
 // reads back only its own rows. Claims older than fifteen minutes (same
 // server date) or from an earlier date are freed for a new claim. POSINF rows
 // belong to the Infinity step and are never touched here.
-#ifndef HALHQ_CORE_TRIGGER_TRIGGER_CONTROL_H_
-#define HALHQ_CORE_TRIGGER_TRIGGER_CONTROL_H_
+#ifndef HALHQ_SERVER_TRIGGER_CONTROL_H_
+#define HALHQ_SERVER_TRIGGER_CONTROL_H_
 
 #include <string>
 
 #include "core/session.h"
-#include "core/trigger/trigger_handlers.h"
+#include "core/trigger_status.h"
+#include "server/trigger_handlers.h"
 
 namespace halhq {
 
 inline constexpr int kTriggersPerClaim = 200;
-inline constexpr size_t kReturnMsgWidth = 1024;
 
 // One pass of the queue for session.ctx.CO / Branch. Logs what it does;
 // errors are logged or reported and never thrown.
@@ -41,4 +41,4 @@ bool hq_SetTriggerStatus(Session& session, const std::string& status,
 
 }  // namespace halhq
 
-#endif  // HALHQ_CORE_TRIGGER_TRIGGER_CONTROL_H_
+#endif  // HALHQ_SERVER_TRIGGER_CONTROL_H_

@@ -1,4 +1,4 @@
-#include "core/trigger/trigger_control.h"
+#include "server/trigger_control.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "core/server_controller.h"
+#include "server/server_controller.h"
 
 #include "core/data_modules.h"
 #include "core/log.h"

@@ -1,4 +1,4 @@
-#include "core/trigger/trigger_handlers.h"
+#include "server/trigger_handlers.h"
 
 #include "core/sql_text.h"
 

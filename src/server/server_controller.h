@@ -9,13 +9,13 @@
 // Cycles never overlap: a tick that arrives while a cycle runs does nothing.
 // The interval counts from the end of one cycle. Stop only sets the flag; the
 // cycle running, or the one the armed timer starts next, runs to its end.
-#ifndef HALHQ_CORE_SERVER_CONTROLLER_H_
-#define HALHQ_CORE_SERVER_CONTROLLER_H_
+#ifndef HALHQ_SERVER_SERVER_CONTROLLER_H_
+#define HALHQ_SERVER_SERVER_CONTROLLER_H_
 
-#include "core/cycle.h"
+#include "server/cycle.h"
 #include "core/server_fields.h"
 #include "core/session.h"
-#include "core/startup.h"
+#include "server/startup.h"
 
 namespace halhq {
 
@@ -62,4 +62,4 @@ class ServerController {
 
 }  // namespace halhq
 
-#endif  // HALHQ_CORE_SERVER_CONTROLLER_H_
+#endif  // HALHQ_SERVER_SERVER_CONTROLLER_H_

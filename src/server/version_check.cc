@@ -7,7 +7,7 @@
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "core/system_error.h"
 
 namespace halhq {

@@ -6,8 +6,8 @@
 //   ServerFields fields;
 //   if (!RunStartUp(session, fields, options)) return;   // the window closes
 //   if (AutoStartRequested(fields)) ...press Start...
-#ifndef HALHQ_CORE_STARTUP_H_
-#define HALHQ_CORE_STARTUP_H_
+#ifndef HALHQ_SERVER_STARTUP_H_
+#define HALHQ_SERVER_STARTUP_H_
 
 #include <string>
 
@@ -52,4 +52,4 @@ std::string IntervalPanelText(const ServerFields& fields);
 
 }  // namespace halhq
 
-#endif  // HALHQ_CORE_STARTUP_H_
+#endif  // HALHQ_SERVER_STARTUP_H_

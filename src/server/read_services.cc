@@ -3,7 +3,7 @@
 
 #include "core/sql_text.h"
 #include "core/databases.h"
-#include "core/startup.h"
+#include "server/startup.h"
 #include "core/system_error.h"
 
 namespace halhq {

@@ -10,15 +10,15 @@
 //   ------->> Processing Server: 2 of 2
 //   Store : [store2.db] Main Street
 //   ------->> Processing Server: 2 / 2 ... DONE
-#ifndef HALHQ_CORE_CYCLE_H_
-#define HALHQ_CORE_CYCLE_H_
+#ifndef HALHQ_SERVER_CYCLE_H_
+#define HALHQ_SERVER_CYCLE_H_
 
 #include <functional>
 
 #include "context/login.h"
 #include "core/server_fields.h"
 #include "core/session.h"
-#include "core/trigger/trigger_control.h"
+#include "server/trigger_control.h"
 
 namespace halhq {
 
@@ -37,4 +37,4 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
 
 }  // namespace halhq
 
-#endif  // HALHQ_CORE_CYCLE_H_
+#endif  // HALHQ_SERVER_CYCLE_H_

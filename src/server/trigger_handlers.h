@@ -3,8 +3,8 @@
 // failure it leaves its message in ReturnMsg and returns false. A group whose
 // handler is empty is finished like an unknown type: status "9" with
 // "Transaction Type NOT Handled by the Server".
-#ifndef HALHQ_CORE_TRIGGER_TRIGGER_HANDLERS_H_
-#define HALHQ_CORE_TRIGGER_TRIGGER_HANDLERS_H_
+#ifndef HALHQ_SERVER_TRIGGER_HANDLERS_H_
+#define HALHQ_SERVER_TRIGGER_HANDLERS_H_
 
 #include <functional>
 #include <string>
@@ -43,4 +43,4 @@ TriggerHandlers DefaultTriggerHandlers();
 
 }  // namespace halhq
 
-#endif  // HALHQ_CORE_TRIGGER_TRIGGER_HANDLERS_H_
+#endif  // HALHQ_SERVER_TRIGGER_HANDLERS_H_

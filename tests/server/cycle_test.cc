@@ -1,13 +1,13 @@
 // The processing cycle and its Start/Stop control on a SQLite installation.
-#include "core/cycle.h"
+#include "server/cycle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/server_controller.h"
-#include "core/server_fixture.h"
+#include "server/server_controller.h"
+#include "server/server_fixture.h"
 #include "support/recording_operator.h"
 
 namespace halhq {

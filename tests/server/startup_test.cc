@@ -1,12 +1,12 @@
 // The start-up: version check, service list and the whole sequence on a
 // SQLite installation.
-#include "core/startup.h"
+#include "server/startup.h"
 
 #include <gtest/gtest.h>
 
 #include "core/data_modules.h"
 #include "core/server_fields.h"
-#include "core/server_fixture.h"
+#include "server/server_fixture.h"
 #include "support/recording_operator.h"
 
 namespace halhq {
