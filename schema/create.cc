@@ -43,7 +43,7 @@ void WriteSchema(Database db, const std::string& path) {
     throw db::DbError("Cannot switch " + path + " to write-ahead journal mode");
   }
   conn->Begin();
-  conn->Execute(SqliteDdl(db));
+  conn->ExecuteScript(SqliteDdl(db));
   conn->Commit();
 }
 

@@ -1,12 +1,13 @@
 // Writes the table descriptions out as DDL. A SQLite column and its SQL Server
 // twin:
-//   [CO] TEXT COLLATE HALCI DEFAULT ''
+//   [CO] TEXT COLLATE NOCASE DEFAULT ''
 //   [CO] varchar(10) NULL CONSTRAINT [DF_SvrHQTrig_CO] DEFAULT ('')
 #include <fmt/format.h>
 
 #include <functional>
 
 #include "schema/schema.h"
+#include "schema/sqlite_key_trim.h"
 
 namespace halhq::schema {
 namespace {
@@ -48,7 +49,7 @@ std::string SqliteColumn(const Table&, const Column& c) {
     case ColumnType::kIdentity:
       return fmt::format("[{}] INTEGER PRIMARY KEY AUTOINCREMENT", c.name);
     case ColumnType::kText:
-      return fmt::format("[{}] TEXT COLLATE HALCI DEFAULT ''", c.name);
+      return fmt::format("[{}] TEXT COLLATE NOCASE DEFAULT ''", c.name);
     case ColumnType::kInt:
       return fmt::format("[{}] INTEGER DEFAULT 0", c.name);
     case ColumnType::kMoney:
@@ -112,7 +113,14 @@ std::string Ddl(Database db, const std::string& schema_prefix, const ColumnWrite
 
 }  // namespace
 
-std::string SqliteDdl(Database db) { return Ddl(db, "", SqliteColumn, ";\n"); }
+std::string SqliteDdl(Database db) {
+  std::string ddl = Ddl(db, "", SqliteColumn, ";\n");
+  for (const Table& t : Tables()) {
+    if (t.db != db) continue;
+    for (const std::string& s : KeyTrimTriggers(t)) ddl += s + ";\n";
+  }
+  return ddl;
+}
 
 std::string SqlServerDdl(Database db) {
   const std::string go = "\nGO\n";

@@ -7,9 +7,11 @@
 //
 // Every column but the identity key RecID is nullable and has a default ('' for
 // text, 0 for numbers), so tills and branch programs may insert a row naming
-// only some of its columns. On SQLite text columns compare through the HALCI
-// collation (case and trailing blanks do not matter), as SQL Server's default
-// collation does.
+// only some of its columns. On SQLite text columns declare COLLATE NOCASE, a
+// collation every SQLite client knows; the server's connections compare them
+// as SQL Server's default collation does (case and trailing blanks do not
+// matter, core/db/sqlite/collation.h), and triggers keep indexed text columns
+// free of trailing blanks so both orders agree (sqlite_key_trim.h).
 //
 //   halhq::schema::CreateSqliteDatabase(Database::kCompany, "/srv/halhq/co01.db");
 //   std::cout << halhq::schema::SqlServerDdl(Database::kCompany);
@@ -25,7 +27,7 @@ enum class Database { kCommon, kCompany, kTill };
 
 // SQL Server / SQLite types:
 //   kIdentity  int IDENTITY(1,1) primary key / INTEGER PRIMARY KEY AUTOINCREMENT
-//   kText      varchar(width), varchar(max) when width is kMaxWidth / TEXT COLLATE HALCI
+//   kText      varchar(width), varchar(max) when width is kMaxWidth / TEXT COLLATE NOCASE
 //   kInt       int / INTEGER
 //   kMoney     decimal(19,4) / NUMERIC
 //   kQty       decimal(18,4) / NUMERIC (quantities and rates)
@@ -54,7 +56,9 @@ const std::vector<Table>& Tables();
 // "common", "company", "till" (as the database tool spells them).
 std::string DatabaseName(Database db);
 
-// The statements that create an empty database of the kind, separated by ";".
+// The statements that create an empty database of the kind, separated by ";":
+// the tables, their indexes and the key trim triggers. A plain SQLite script
+// (sqlite3 shell, sqlite3_exec); a trigger body holds a ";" of its own.
 std::string SqliteDdl(Database db);
 
 // The same for SQL Server: one statement per batch, each followed by a "GO"

@@ -1,12 +1,16 @@
-// What the SQLite backend adds to plain SQLite: SQL Server's text comparison,
-// IF EXISTS upserts, the session clock, the numbering procedure, no database
-// created by a connect, and waiting on another process's lock.
+// What the SQLite backend adds to plain SQLite: SQL Server's text comparison
+// (in NOCASE's place, and in NOCASE's order wherever no trailing blank is
+// involved), IF EXISTS upserts, the session clock, the numbering procedure, no
+// database created by a connect, commits that reach the disk, and waiting on
+// another process's lock.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "core/db/sqlite/session.h"
+#include "core/sql_text.h"
+#include "support/plain_sqlite.h"
 #include "support/temp_dir.h"
 
 namespace halhq::db::sqlite {
@@ -18,9 +22,9 @@ class SqliteBackendTest : public ::testing::Test {
     path_ = dir_.File("store.db");
     conn_ = SqliteConnection::Open(path_, clock_, /*create=*/true);
     conn_->Execute(
-        "CREATE TABLE Bal ([RecID] INTEGER PRIMARY KEY, [Code] TEXT COLLATE HALCI, [Qty] NUMERIC) ;"
-        "CREATE TABLE HalcyonDocNumbers ([CO] TEXT COLLATE HALCI, [Branch] TEXT COLLATE HALCI, "
-        "[ModCode] TEXT COLLATE HALCI, [TxTp] TEXT COLLATE HALCI, [Number] INTEGER)");
+        "CREATE TABLE Bal ([RecID] INTEGER PRIMARY KEY, [Code] TEXT COLLATE NOCASE, [Qty] NUMERIC) ;"
+        "CREATE TABLE HalcyonDocNumbers ([CO] TEXT COLLATE NOCASE, [Branch] TEXT COLLATE NOCASE, "
+        "[ModCode] TEXT COLLATE NOCASE, [TxTp] TEXT COLLATE NOCASE, [Number] INTEGER)");
   }
   std::string Scalar(const std::string& sql) {
     ResultSet rs = conn_->Query(sql);
@@ -37,6 +41,46 @@ TEST_F(SqliteBackendTest, TextComparesWithoutCaseOrTrailingBlanks) {
   conn_->Execute("INSERT INTO Bal ([Code], [Qty]) VALUES ('abc  ', '1')");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal WHERE [Code] = 'ABC'"), "1");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal WHERE [Code] = ' abc'"), "0");
+}
+
+// The same rows compared by another program's connection: SQLite's own
+// NOCASE, where trailing blanks count.
+TEST_F(SqliteBackendTest, OtherClientsCompareWithSqliteNocase) {
+  conn_->Execute("INSERT INTO Bal ([Code], [Qty]) VALUES ('abc  ', '1')");
+  testing::PlainSqlite plain(path_);
+  EXPECT_EQ(plain.Scalar("SELECT COUNT(*) FROM Bal WHERE [Code] = 'ABC'"), "0");
+  EXPECT_EQ(plain.Scalar("SELECT COUNT(*) FROM Bal WHERE [Code] = 'ABC  '"), "1");
+}
+
+// Without trailing blanks the server's comparison orders every pair of texts
+// exactly as SQLite's NOCASE does, so an index on such keys is in the same
+// order for the server and for any other client.
+TEST_F(SqliteBackendTest, TextsWithoutTrailingBlanksOrderAsSqliteNocase) {
+  const char* texts[] = {"",     "a",  "A",   "ab",  "aB",  "a!", "a\t", "a_",  "a`", "[",
+                         "Z",    "z",  "@",   "001", "01",  "1",  "1a",   "1A ", "~",  "\x7F",
+                         "\xC3\xA9", "\xC3\x89", " a", "a b"};
+  std::string values;
+  for (const char* t : texts) values += (values.empty() ? "(" : "), (") + QuotedStr(t);
+  conn_->Execute("INSERT INTO Bal ([Code]) VALUES " + values + ")");
+  conn_->Execute("UPDATE Bal SET [Code] = rtrim([Code])");
+  const std::string pairs =
+      "SELECT a.[RecID] AS A, b.[RecID] AS B, "
+      "CASE WHEN a.[Code] < b.[Code] THEN -1 WHEN a.[Code] = b.[Code] THEN 0 ELSE 1 END AS R "
+      "FROM Bal a, Bal b ORDER BY a.[RecID], b.[RecID]";
+  std::vector<std::vector<std::string>> server;
+  ResultSet rs = conn_->Query(pairs);
+  for (size_t i = 0; i < rs.RecordCount(); ++i) {
+    server.push_back({rs.AsString(i, "A"), rs.AsString(i, "B"), rs.AsString(i, "R")});
+  }
+  testing::PlainSqlite plain(path_);
+  ASSERT_EQ(server.size(), std::size(texts) * std::size(texts));
+  EXPECT_EQ(server, plain.Rows(pairs));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal a, Bal b WHERE a.[Code] = b.[Code]"),
+            IntToStr(std::size(texts) + 8));  // a/A, ab/aB, Z/z, 1a/1A, both ways
+}
+
+TEST_F(SqliteBackendTest, CommitsAreSynchronousFull) {
+  EXPECT_EQ(Scalar("PRAGMA synchronous"), "2");
 }
 
 TEST_F(SqliteBackendTest, UpsertInsertsThenUpdates) {

@@ -1,5 +1,6 @@
-// The schema creates working SQLite databases of each kind (defaults, the
-// HALCI collation, the tables and columns the program relies on, the
+// The schema creates working SQLite databases of each kind (defaults, text
+// comparison, files that any SQLite client reads and writes with the indexes
+// sound for both sides, the tables and columns the program relies on, the
 // numbering counter) and SQL Server DDL of the expected form.
 #include "schema/schema.h"
 
@@ -15,6 +16,9 @@
 
 #include "core/clock.h"
 #include "core/db/sqlite/session.h"
+#include "core/sql_text.h"
+#include "schema/sqlite_key_trim.h"
+#include "support/plain_sqlite.h"
 #include "support/temp_dir.h"
 
 namespace halhq::schema {
@@ -92,6 +96,79 @@ TEST_P(SchemaDatabaseTest, TextColumnsIgnoreCaseAndTrailingBlanks) {
         2,
         conn_->Query("SELECT COUNT(*) AS N FROM " + t->name + " WHERE " + condition).AsInt(0, "N"));
   }
+}
+
+std::vector<std::string> TextColumns(const Table& t) {
+  std::vector<std::string> names;
+  for (const Column& c : t.columns) {
+    if (c.type == ColumnType::kText) names.push_back(c.name);
+  }
+  return names;
+}
+
+// Another program opens the file with plain SQLite and no set-up: it writes
+// and reads every table with a WHERE on a text column (NOCASE: case does not
+// matter) and checks the whole file, every index included.
+TEST_P(SchemaDatabaseTest, PlainClientWritesAndReadsEveryTable) {
+  testing::PlainSqlite plain(path_);
+  for (const Table* t : TablesOf(GetParam())) {
+    SCOPED_TRACE(t->name);
+    const std::string column = "[" + TextColumns(*t).at(0) + "]";
+    plain.Exec("INSERT INTO " + t->name + " (" + column + ") VALUES ('Plain')");
+    EXPECT_EQ(plain.Scalar("SELECT COUNT(*) FROM " + t->name + " WHERE " + column + " = 'PLAIN'"),
+              "1");
+    EXPECT_EQ(conn_->Query("SELECT COUNT(*) AS N FROM " + t->name + " WHERE " + column +
+                           " = 'plain '")
+                  .AsInt(0, "N"),
+              1);
+  }
+  EXPECT_EQ(plain.Scalar("PRAGMA integrity_check"), "ok");
+}
+
+// The server and another client both write keys that their comparisons
+// order differently ('a ' and 'a' are equal for the server, not for NOCASE),
+// in opposite orders, by INSERT and by UPDATE (one transaction a side). Indexed columns lose trailing
+// blanks on the way in, so each connection finds every index in order.
+TEST_P(SchemaDatabaseTest, IndexesStaySoundWhenServerAndOtherClientWrite) {
+  const std::vector<std::string> keys = {"a", "A ", "a  ", "a\t", "a!", "001 ",
+                                         "001", " 001", "b ", "B", "", " "};
+  testing::PlainSqlite plain(path_);
+  for (const Table* t : TablesOf(GetParam())) {
+    const std::vector<std::string> indexed = IndexedTextColumns(*t);
+    if (indexed.empty()) continue;
+    SCOPED_TRACE(t->name);
+    std::string names;
+    for (const std::string& c : TextColumns(*t)) names += (names.empty() ? "[" : ", [") + c + "]";
+    auto insert = [&](const std::string& key) {
+      std::string values;
+      for (size_t i = 0; i < TextColumns(*t).size(); ++i) {
+        values += (values.empty() ? "" : ", ") + QuotedStr(key);
+      }
+      return "INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")";
+    };
+    std::string forward, backward;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      forward += insert(keys[i]) + ";";
+      backward += insert(keys[keys.size() - 1 - i]) + ";";
+    }
+    plain.Exec("BEGIN;" + forward + "COMMIT");
+    conn_->Begin();
+    conn_->Execute(backward);
+    conn_->Commit();
+    const std::string first = "[" + indexed.front() + "]";
+    plain.Exec("UPDATE " + t->name + " SET " + first + " = 'c  ' WHERE [RecID] = 1");
+    conn_->Execute("UPDATE " + t->name + " SET " + first + " = 'C ' WHERE [RecID] = 2");
+    for (const std::string& c : indexed) {
+      EXPECT_EQ(plain.Scalar("SELECT COUNT(*) FROM " + t->name + " WHERE [" + c + "] GLOB '* '"),
+                "0")
+          << c;
+    }
+    EXPECT_EQ(conn_->Query("SELECT COUNT(*) AS N FROM " + t->name + " WHERE " + first + " = 'a'")
+                  .AsInt(0, "N"),
+              4);  // 'a', 'A ', 'a  ' from each side, less rows 1 and 2 (now 'c')
+  }
+  EXPECT_EQ(plain.Scalar("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(conn_->Query("PRAGMA integrity_check").AsString(0, "integrity_check"), "ok");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, SchemaDatabaseTest,

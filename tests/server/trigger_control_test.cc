@@ -1,20 +1,61 @@
 #include "server/trigger_control.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "core/db/sqlite/session.h"
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/trigger_status.h"
+#include "support/plain_sqlite.h"
 #include "support/session_fixture.h"
+#include "support/temp_dir.h"
 
 namespace halhq {
 namespace {
 
 using testing::SessionFixture;
+
+// Handlers whose pickup posts one SvrTrig row naming its trigger's RecID, in
+// the trigger's own batch: a trigger posted twice leaves two rows.
+TriggerHandlers RecordingPickups() {
+  TriggerHandlers handlers;
+  handlers.pickup = [](Session& session) {
+    AddSQL(session.batch,
+           "INSERT INTO SvrTrig ([CO], [TxTp], [DocNo]) VALUES ('01', 'DONE', " +
+               QuotedStr(IntToStr(session.trig.TrigRecID)) + ")",
+           "NEW");
+    if (!hal_ExecSQL(session, 1)) return false;
+    session.trig.TrigStatus = "9";
+    return true;
+  };
+  return handlers;
+}
+
+// Starts the sqlite3 shell on `db_path` with the commands of `script_path`
+// as its input and its error output in `err_path`; the shell's process id.
+pid_t StartSqliteShell(const std::string& db_path, const std::string& script_path,
+                       const std::string& err_path) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(script_path.c_str(), O_RDONLY);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) _exit(126);
+    execlp("sqlite3", "sqlite3", "-batch", db_path.c_str(), static_cast<char*>(nullptr));
+    static const char kMissing[] = "sqlite3 shell not found (scripts/setup installs it)\n";
+    [[maybe_unused]] ssize_t n = write(2, kMissing, sizeof(kMissing) - 1);
+    _exit(127);
+  }
+  return pid;
+}
 
 class TriggerQueueTest : public ::testing::Test {
  protected:
@@ -226,16 +267,7 @@ TEST_F(TriggerQueueTest, TwoProcessesProcessEveryTriggerOnce) {
       s.ctx = f_.session.ctx;
       s.db.common = db::sqlite::SqliteConnection::Open(f_.common_path, clock);
       s.db.halcyon = db::sqlite::SqliteConnection::Open(f_.company_path, clock);
-      TriggerHandlers handlers;
-      handlers.pickup = [](Session& session) {
-        AddSQL(session.batch,
-               "INSERT INTO SvrTrig ([CO], [TxTp], [DocNo]) VALUES ('01', 'DONE', " +
-                   QuotedStr(IntToStr(session.trig.TrigRecID)) + ")",
-               "NEW");
-        if (!hal_ExecSQL(session, 1)) return false;
-        session.trig.TrigStatus = "9";
-        return true;
-      };
+      TriggerHandlers handlers = RecordingPickups();
       for (int cycle = 0; cycle < 20; ++cycle) {
         hq_ClaimTriggers(s, handlers);
         if (s.db.halcyon->Query("SELECT [RecID] FROM SvrHQTrig WHERE [Status] = '0'").Empty()) break;
@@ -252,6 +284,79 @@ TEST_F(TriggerQueueTest, TwoProcessesProcessEveryTriggerOnce) {
   EXPECT_EQ(CountStatus("9"), "600");
   EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "600");
   EXPECT_EQ(f_.Scalar("SELECT COUNT(DISTINCT [DocNo]) FROM SvrTrig"), "600");
+}
+
+// A till written in another language leaves triggers through plain SQLite,
+// with a branch or status followed by a blank and types in lower case. The
+// server's comparison finds and finishes them, keeps off the Infinity row
+// ("posinf " keeps its blank: only indexed columns are trimmed), and the
+// file stays sound for both sides.
+TEST_F(TriggerQueueTest, TriggersOfAnotherClientAreClaimedAndFinished) {
+  testing::PlainSqlite till(f_.company_path);
+  till.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo]) VALUES "
+            "('0', '01', '001 ', 'POSVDS', 'D1'), ('0 ', '01', '001', 'poscbk', 'CB1'), "
+            "('0', '01 ', '001', 'posinf ', 'INF'), ('0', '01', '002', 'POSVDS', 'D2')");
+  TriggerHandlers handlers;
+  handlers.cashback = [](Session& s) {
+    s.trig.TrigStatus = "9";
+    return true;
+  };
+  hq_ClaimTriggers(f_.session, handlers);
+  using Rows = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(till.Rows("SELECT [Status], [CO], [Branch], [TxTp], [ReturnMsg] FROM SvrHQTrig "
+                      "ORDER BY [RecID]"),
+            (Rows{{"9", "01", "001", "POSVDS", "Branch [001] : 1/2 - [POSVDS] -  D1...DONE"},
+                  {"9", "01", "001", "poscbk", "Branch [001] : 2/2 - [poscbk] -  CB1...DONE"},
+                  {"0", "01", "001", "posinf ", ""},
+                  {"0", "01", "002", "POSVDS", ""}}));
+  EXPECT_EQ(till.Scalar("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(f_.Scalar("PRAGMA integrity_check"), "ok");
+}
+
+// A till process (the sqlite3 shell, one transaction per trigger, a busy
+// timeout as any till sets) inserts triggers while the server drains the
+// queue: neither side meets "database is locked", and every trigger is
+// posted exactly once.
+TEST_F(TriggerQueueTest, TillProcessWritesWhileServerDrains) {
+  constexpr int kTriggers = 300;
+  std::string script = ".bail on\n.timeout 60000\n";
+  for (int i = 1; i <= kTriggers; ++i) {
+    script += "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]) "
+              "VALUES ('0', '01', '001', 'POSPUP');\n";
+    if (i % 25 == 0) script += ".shell sleep 0.05\n";
+  }
+  const std::string script_path = f_.dir.File("till.sql");
+  const std::string err_path = f_.dir.File("till.err");
+  std::ofstream(script_path) << script;
+  const TriggerHandlers handlers = RecordingPickups();
+
+  const pid_t till = StartSqliteShell(f_.company_path, script_path, err_path);
+  ASSERT_GT(till, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  int till_status = 0;
+  bool till_done = false;
+  int passes = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    hq_ClaimTriggers(f_.session, handlers);
+    ++passes;
+    if (!till_done) till_done = waitpid(till, &till_status, WNOHANG) == till;
+    if (till_done && CountStatus("0") == "0") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!till_done) {
+    kill(till, SIGKILL);
+    waitpid(till, &till_status, 0);
+  }
+  ASSERT_TRUE(till_done) << "the till process did not finish in time";
+  EXPECT_TRUE(WIFEXITED(till_status) && WEXITSTATUS(till_status) == 0);
+  EXPECT_EQ(testing::ReadFile(err_path), "");
+  EXPECT_GT(passes, 1);
+  EXPECT_EQ(CountStatus("9"), IntToStr(kTriggers));
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), IntToStr(kTriggers));
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(DISTINCT [DocNo]) FROM SvrTrig"), IntToStr(kTriggers));
+  EXPECT_TRUE(f_.ui.boxes.empty());
+  EXPECT_TRUE(f_.ui.errors.empty());
+  for (const std::string& line : f_.ui.log) EXPECT_EQ(line.find("locked"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,30 +2,39 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
-
 namespace halhq::db::sqlite {
 namespace {
 
-int CompareHalCi(void*, int len_a, const void* a, int len_b, const void* b) {
+// Older files name this collation for what NOCASE is now.
+constexpr const char* kEarlierCollation = "HALCI";
+
+int AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+// SQLite's NOCASE rule after the trailing blanks are dropped: ASCII letters
+// fold, the first differing byte decides (a NUL byte ends the comparison, as
+// in NOCASE), then the shorter text comes first. Keeping NOCASE's exact rule
+// is what makes an index valid for both kinds of connection.
+int CompareServerText(void*, int len_a, const void* a, int len_b, const void* b) {
   const auto* pa = static_cast<const unsigned char*>(a);
   const auto* pb = static_cast<const unsigned char*>(b);
   while (len_a > 0 && pa[len_a - 1] == ' ') --len_a;
   while (len_b > 0 && pb[len_b - 1] == ' ') --len_b;
-  int n = len_a < len_b ? len_a : len_b;
-  for (int i = 0; i < n; ++i) {
-    int ca = std::tolower(pa[i]);
-    int cb = std::tolower(pb[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return len_a == len_b ? 0 : (len_a < len_b ? -1 : 1);
+  const int n = len_a < len_b ? len_a : len_b;
+  int i = 0;
+  while (i < n && pa[i] != 0 && AsciiLower(pa[i]) == AsciiLower(pb[i])) ++i;
+  int diff = i < n ? AsciiLower(pa[i]) - AsciiLower(pb[i]) : 0;
+  return diff != 0 ? diff : len_a - len_b;
+}
+
+bool Register(sqlite3* db, const char* name) {
+  return sqlite3_create_collation(db, name, SQLITE_UTF8, nullptr, CompareServerText) ==
+         SQLITE_OK;
 }
 
 }  // namespace
 
-bool RegisterHalCollation(sqlite3* db) {
-  return sqlite3_create_collation(db, kCollation, SQLITE_UTF8, nullptr, CompareHalCi) ==
-         SQLITE_OK;
+bool RegisterServerComparison(sqlite3* db) {
+  return Register(db, kTextCollation) && Register(db, kEarlierCollation);
 }
 
 }  // namespace halhq::db::sqlite

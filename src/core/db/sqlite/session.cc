@@ -58,7 +58,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   }
   std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, clock));
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  RegisterHalCollation(db);
+  if (!RegisterServerComparison(db)) conn->Fail();
+  // FULL: each commit reaches the disk before it returns, so a posted
+  // document survives a power cut (NORMAL could lose the last commits).
+  conn->Exec("PRAGMA synchronous = FULL");
   sqlite3_create_function(db, "halhq_now", 0, SQLITE_UTF8, const_cast<Clock*>(&clock),
                           NowFunction, nullptr, nullptr);
   // Verifies the file is a database before anyone relies on it.
@@ -97,6 +100,8 @@ void SqliteConnection::Rollback() {
   if (sqlite3_get_autocommit(db_)) return;  // SQLite already rolled it back
   Exec("ROLLBACK");
 }
+
+void SqliteConnection::ExecuteScript(const std::string& script) { Exec(script); }
 
 void SqliteConnection::Execute(const std::string& batch) {
   for (const std::string& statement : SplitStatements(batch)) ExecuteStatement(statement);

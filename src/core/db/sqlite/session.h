@@ -2,12 +2,15 @@
 // dialect changes of sqlite/dialect.h, evaluates IF EXISTS ... ELSE ...
 // itself, answers current_timestamp from the session clock and runs the
 // numbering procedure HALCYON_GENERATE_NUMBER on the counter table
-// HalcyonDocNumbers. Text columns compare through the HALCI collation: case
-// and trailing blanks do not matter, as in SQL Server's default collation.
+// HalcyonDocNumbers. Text columns compare as in SQL Server's default
+// collation, case and trailing blanks ignored (sqlite/collation.h: the files
+// declare NOCASE, which these connections replace).
 //
 // Opening a file that does not exist fails like an unreachable server unless
 // `create` is set (the database tool's create command). Several processes may
-// work one file: a busy database is waited for, not failed at once.
+// work one file: a busy database is waited for (kBusyTimeoutMs), not failed at
+// once. Every connection runs with synchronous = FULL, so a commit is on disk
+// when Commit() returns.
 #ifndef HALHQ_CORE_DB_SQLITE_SESSION_H_
 #define HALHQ_CORE_DB_SQLITE_SESSION_H_
 
@@ -37,6 +40,10 @@ class SqliteConnection : public Connection {
   void Rollback() override;
   bool InTransaction() const override { return in_transaction_; }
   void Execute(const std::string& batch) override;
+  // Runs plain SQLite statements as they are, with no T-SQL adaptation and
+  // no statement split (a trigger body holds ";"); for the schema. Throws
+  // DbError with SQLite's message.
+  void ExecuteScript(const std::string& script);
   ResultSet Query(const std::string& sql, const Params& params = {}) override;
   std::string Backend() const override { return "SQLite"; }
 
