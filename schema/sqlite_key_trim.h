@@ -10,9 +10,11 @@
 // index. The server's comparison does not see the cut: 'a ' = 'a' already.
 //
 //   CREATE TRIGGER [TR_SvrHQTrig_TrimKeysOnInsert] AFTER INSERT ON [SvrHQTrig]
-//   WHEN NEW.[CO] GLOB '* ' OR NEW.[Branch] GLOB '* ' OR NEW.[Status] GLOB '* '
-//   BEGIN UPDATE [SvrHQTrig] SET [CO] = rtrim([CO]), [Branch] = rtrim([Branch]),
-//   [Status] = rtrim([Status]) WHERE [RecID] = NEW.[RecID]; END
+//   WHEN NEW.[Status] GLOB '* ' OR NEW.[CO] GLOB '* ' OR NEW.[Branch] GLOB '* '
+//   BEGIN UPDATE [SvrHQTrig] SET [Status] = rtrim([Status]), [CO] = rtrim([CO]),
+//   [Branch] = rtrim([Branch]) WHERE [RecID] = NEW.[RecID]; END
+//
+// The update trigger is the same, fired AFTER UPDATE OF [Status], [CO], [Branch].
 #ifndef HALHQ_SCHEMA_SQLITE_KEY_TRIM_H_
 #define HALHQ_SCHEMA_SQLITE_KEY_TRIM_H_
 

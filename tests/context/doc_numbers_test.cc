@@ -84,6 +84,9 @@ TEST(DocNoTest, IssuesTheNextNumberOfEachSeries) {
 
 TEST(DocNoTest, PaddedTxTpPassesAndIsSentUntrimmed) {
   ContextFixture f;
+  // Store files cut trailing blanks off index keys; without that trigger the
+  // counter row shows the type as the call sent it.
+  f.Exec("DROP TRIGGER [TR_HalcyonDocNumbers_TrimKeysOnInsert]");
   EXPECT_EQ(sld_GenerateDocNo(f.session, "01", "001", "GLG", "GLGTRC  "), "1");
   EXPECT_EQ(f.Scalar("SELECT '[' || [TxTp] || ']' FROM HalcyonDocNumbers"), "[GLGTRC  ]");
 }

@@ -287,6 +287,28 @@ TEST(SchemaCreateTest, LeftoverJournalOrMissingFolderIsRefused) {
   EXPECT_EQ("journal of a deleted database", testing::ReadFile(stale + "-wal"));
 }
 
+// The key trim triggers of the trigger queue as text; tables without an
+// index on a text column get none.
+TEST(SchemaSqliteTest, KeyTrimTriggersTrimEveryIndexedTextColumn) {
+  const std::string body =
+      "WHEN NEW.[Status] GLOB '* ' OR NEW.[CO] GLOB '* ' OR NEW.[Branch] GLOB '* '\n"
+      "BEGIN UPDATE [SvrHQTrig] SET [Status] = rtrim([Status]), [CO] = rtrim([CO]), "
+      "[Branch] = rtrim([Branch]) WHERE [RecID] = NEW.[RecID]; END";
+  for (const Table& t : Tables()) {
+    SCOPED_TRACE(t.name);
+    if (t.name == "SvrHQTrig") {
+      EXPECT_EQ(KeyTrimTriggers(t),
+                (std::vector<std::string>{
+                    "CREATE TRIGGER [TR_SvrHQTrig_TrimKeysOnInsert] AFTER INSERT ON [SvrHQTrig]\n" +
+                        body,
+                    "CREATE TRIGGER [TR_SvrHQTrig_TrimKeysOnUpdate] AFTER UPDATE OF [Status], "
+                    "[CO], [Branch] ON [SvrHQTrig]\n" +
+                        body}));
+    }
+    EXPECT_EQ(KeyTrimTriggers(t).empty(), IndexedTextColumns(t).empty());
+  }
+}
+
 // The text between "CREATE TABLE [dbo].[name]" and its GO line.
 std::string SqlServerTable(const std::string& ddl, const std::string& name) {
   size_t begin = ddl.find("CREATE TABLE [dbo].[" + name + "] (");

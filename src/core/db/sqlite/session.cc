@@ -58,7 +58,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   }
   std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, clock));
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (!RegisterServerComparison(db)) conn->Fail();
+  if (!RegisterServerComparison(db)) {
+    throw DbError("Cannot set the text comparison of " + path + ": " + sqlite3_errmsg(db));
+  }
   // FULL: each commit reaches the disk before it returns, so a posted
   // document survives a power cut (NORMAL could lose the last commits).
   conn->Exec("PRAGMA synchronous = FULL");
