@@ -45,7 +45,12 @@ bool Run(Session& session, int memo_no, const Executor& ex) {
       }
     }
     SaveErrorFile(ex.error_file, text);
-    if (ex.report == Report::kBox) ErrorBox(session, std::string("SQL Error\r") + e.what());
+    if (ex.report == Report::kBox) {
+      ErrorBox(session, std::string("SQL Error\r") + e.what());
+      // The database's message stays for the caller, so a failed trigger can
+      // say why its batch was refused.
+      session.ErrorText = e.what();
+    }
     if (ex.report == Report::kTill) {
       session.ErrorText =
           std::string("DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: ") + e.what();
