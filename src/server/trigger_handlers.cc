@@ -1,6 +1,8 @@
 #include "server/trigger_handlers.h"
 
 #include "core/sql_text.h"
+#include "debtors/debtor_master.h"
+#include "debtors/debtor_payments.h"
 
 namespace halhq {
 
@@ -32,6 +34,11 @@ const TriggerHandler* HandlerFor(const TriggerHandlers& h, TriggerRoute route) {
   return *handler ? handler : nullptr;
 }
 
-TriggerHandlers DefaultTriggerHandlers() { return TriggerHandlers{}; }
+TriggerHandlers DefaultTriggerHandlers() {
+  TriggerHandlers h;
+  h.debtor_master = sud_Process_DebMaster;
+  h.debtor_payment = debpmt_Process_Payment;
+  return h;
+}
 
 }  // namespace halhq

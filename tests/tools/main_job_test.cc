@@ -48,11 +48,32 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
     for (size_t r = 0; r < rows.RecordCount(); ++r) {
       EXPECT_EQ(rows.AsString(r, "Status"), "9") << path << " row " << r;
       EXPECT_EQ(rows.AsString(r, "ProcessUser"), "HQSERVER");
-      if (rows.AsString(r, "TxTp") != "POSVDS") {
-        EXPECT_EQ(rows.AsString(r, "ReturnMsg"), "Transaction Type NOT Handled by the Server");
+      const std::string tx_tp = rows.AsString(r, "TxTp");
+      const std::string message = rows.AsString(r, "ReturnMsg");
+      if (tx_tp.rfind("DEB", 0) == 0) {
+        EXPECT_EQ(message.substr(message.size() - 7), "...DONE") << message;
+      } else if (tx_tp != "POSVDS") {
+        EXPECT_EQ(message, "Transaction Type NOT Handled by the Server");
       }
     }
   }
+  // The debtor changes read from the branches' master: D1001 updated at
+  // store 1 (whose branch keeps the debtors), new at store 2; D1003 deleted
+  // at store 1; D1001's payment posted and its balance rebuilt.
+  auto store1 = db::sqlite::SqliteConnection::Open(layout.store_paths[0], clock);
+  EXPECT_EQ(store1->Query("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D1001'")
+                .AsString(0, "Name"),
+            "Corner Cafe & Bakery");
+  EXPECT_TRUE(store1->Query("SELECT [RecID] FROM DEBMaster WHERE [Account] = 'D1003'").Empty());
+  EXPECT_EQ(store1->Query("SELECT COUNT(*) AS N FROM DEBTxan WHERE [DocNo] = '001-R0001'")
+                .AsInt(0, "N"),
+            1);
+  EXPECT_FALSE(store1->Query("SELECT [RecID] FROM DEBBalance WHERE [Account] = 'D1001'").Empty());
+  auto store2 = db::sqlite::SqliteConnection::Open(layout.store_paths[1], clock);
+  EXPECT_EQ(store2->Query("SELECT [Name] FROM DEBMaster WHERE [Branch] = '002' AND "
+                          "[Account] = 'D1001'")
+                .AsString(0, "Name"),
+            "Corner Cafe & Bakery");
   EXPECT_TRUE(ui.Logged("store01.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store02.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store04.db - Triggers to Process : 16...Done"));
