@@ -3,6 +3,8 @@
 // failures a trigger must report.
 #include <gtest/gtest.h>
 
+#include "core/sql_batch.h"
+#include "debtors/debtor_master.h"
 #include "debtors/debtor_master_columns.h"
 #include "debtor_fixture.h"
 
@@ -66,6 +68,36 @@ TEST_F(DebtorMasterTest, NewDebtorIsInsertedWithEveryColumnAndPassedOn) {
   EXPECT_EQ(f_.Count("SvrTrig", "[Account] = 'D2001' AND [CreateUser] = 'SYSTEM' AND "
                                 "[CreateMacID] = 'TILLPC' AND [CreateDate] = '2025/03/02'"),
             "2");
+}
+
+// The upsert as text: the existence test, the 105 columns set in order,
+// the insert with the source's key; numbers as number text.
+TEST_F(DebtorMasterTest, UpsertStatementText) {
+  f_.AddSourceDebtor("D1001", "Corner Cafe",
+                     {{"DebtorType", "A"}, {"CreditLimit", "2500.50"}, {"Stokvelpswd", "0042"},
+                      {"Longitude", "18.4"}, {"Latitude", "-33.9"}});
+  f_.session.trig.TrigAccount = "D1001";
+  SourceDebtor source;
+  ASSERT_TRUE(sud_ReadSourceRec(f_.session, source));
+  ClearSQL(f_.session.batch);
+
+  EXPECT_TRUE(sud_Write_DebMaster(f_.session, source));
+
+  const std::string text = f_.session.batch.Text(1);
+  EXPECT_EQ(text.rfind("IF EXISTS (SELECT RECID FROM DEBMaster WHERE CO = '01' AND BRANCH = "
+                       "'001' AND ACCOUNT = 'D1001') UPDATE DEBMaster SET [DebtorType] = 'A', "
+                       "[Name] = 'Corner Cafe', [TradeName] = '', ",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find(", [CreditLimit] = '2500.5', [Limitchk] = '', "), std::string::npos);
+  EXPECT_NE(text.find(", [Stokvelpswd] = '42', "), std::string::npos);
+  EXPECT_NE(text.find(", [Longitude] = '18.4', [Latitude] = '-33.9' WHERE CO = '01' AND Branch = "
+                      "'001' AND Account = 'D1001' ELSE INSERT INTO DEBMaster ( [CO], [Branch], "
+                      "[Account], [DebtorType], [Name], "),
+            std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 17), "'18.4','-33.9') ;");
+  EXPECT_EQ(source.values.size(), kDebtorMasterColumnCount);
 }
 
 TEST_F(DebtorMasterTest, KnownDebtorTakesEverySourceColumn) {
