@@ -31,6 +31,9 @@ Table VcServices() {
       .Text({"LocDBConnector"}, kNameWidth)
       .Text({"LocDBOnAzure"}, kFlagWidth)
       .Int({"RunInterval0"})
+      // The source database of debtor master changes; blank when none.
+      .Text({"RemDBHost", "RemDBDBase", "RemDBUser", "RemDBPswd"}, 128)
+      .Text({"RemDBConnector"}, kNameWidth)
       .Index({"Suite", "SvrCatCode", "SvrName"})
       .Build();
 }

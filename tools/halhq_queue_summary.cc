@@ -1,7 +1,9 @@
 // halhq-queue-summary: how the trigger queue of each SQLite company database
 // stands: triggers done ("9"), failed ("2"), claimed ("P") and waiting ("0"),
-// the messages of the failed ones, and the till totals the till events
-// changed (tills, cash-office tills, triggers sent to offline tills).
+// the messages of the failed ones, the till totals the till events changed
+// (tills, cash-office tills, triggers sent to offline tills) and the debtor
+// rows the server keeps (master, ledger, aged balances, changes passed on to
+// the branches).
 //
 //   halhq-queue-summary FILE...
 //
@@ -69,6 +71,16 @@ int main(int argc, char** argv) {
                 << ", waiting " << counts.AsInt(0, "Waiting") << "\n";
       auto failed = db->Query(
           "SELECT [TxTp], [DocNo], [ReturnMsg] FROM SvrHQTrig WHERE [Status] = '2' ORDER BY [RecID]");
+      auto debtors = db->Query(
+          "SELECT (SELECT COUNT(*) FROM DEBMaster) AS Masters, (SELECT COUNT(*) FROM DEBMaster "
+          "WHERE [Status] = 'X') AS Closed, (SELECT COUNT(*) FROM DEBTxan) AS Ledger, (SELECT "
+          "COUNT(*) FROM DEBBalance) AS Balances, (SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] LIKE "
+          "'DEB%') AS Passed");
+      std::cout << "  debtors: master rows " << debtors.AsInt(0, "Masters") << " ("
+                << debtors.AsInt(0, "Closed") << " closed), ledger rows "
+                << debtors.AsInt(0, "Ledger") << ", aged balance rows "
+                << debtors.AsInt(0, "Balances") << ", debtor changes passed to branches "
+                << debtors.AsInt(0, "Passed") << "\n";
       for (size_t r = 0; r < failed.RecordCount(); ++r) {
         std::cout << "  failed " << failed.AsString(r, "TxTp") << " " << failed.AsString(r, "DocNo")
                   << ": " << failed.AsString(r, "ReturnMsg") << "\n";

@@ -10,11 +10,14 @@
 
 namespace halhq {
 
-// One service of the Stores grid, in the grid's column order. The password
-// is kept for the cycle and never shown.
+// One service of the Stores grid, in the grid's column order, then the
+// service's source database of debtor master changes (not shown in the grid;
+// blank when the service has none). The passwords are kept for the cycle and
+// never shown.
 struct StoreRow {
   std::string DefCO, DefBranch, DisplayName;
   std::string LocDBHost, LocDBDBase, LocDBUser, LocDBPswd, LocDBConnector, LocDBOnAzure;
+  std::string RemDBHost, RemDBDBase, RemDBUser, RemDBPswd, RemDBConnector;
 };
 
 // Column headers of the Stores grid; the password column's header is blank.

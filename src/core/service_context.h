@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "core/environment.h"
+
 namespace halhq {
 
 struct ServiceContext {
@@ -14,6 +16,10 @@ struct ServiceContext {
   std::string ServiceCO, ServiceBranch, ServiceName;
   std::string ServiceHost, ServiceDBName, ServiceConnector;
   std::string ServiceUser, ServicePswd, ServiceOnAzure;
+  // The service's source database of debtor master changes (vcServices
+  // RemDB... columns); not configured while DBName is blank. Its password is
+  // never logged or shown.
+  DbSettings RemoteDB;
 
   // Company and branch of the log-in, and the branches whose data they share.
   std::string CO, Branch;

@@ -29,6 +29,8 @@ void SelectService(Session& session, ServerFields& f, const StoreRow& row) {
   ctx.ServiceOnAzure = row.LocDBOnAzure;
   ctx.ServiceCO = row.DefCO;
   ctx.ServiceBranch = row.DefBranch;
+  ctx.RemoteDB = {row.RemDBConnector, row.RemDBHost, row.RemDBUser, row.RemDBPswd, row.RemDBDBase,
+                  "N"};
 }
 
 DbSettings CompanySettings(const ServerFields& f) {
@@ -81,6 +83,7 @@ bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, 
     LogLine(session, "Processing ERROR: unexpected error on server " + position + ": " + e.what());
   }
   Disconnect_HAL(session);
+  CloseDB_Remote(session);  // opened by a debtor master change, if any
   if (!done) return false;
   LogLine(session, "------->> Processing Server: " + IntToStr(number) + " / " + IntToStr(count) +
                        " ... DONE");

@@ -58,12 +58,19 @@ bool CountServices(Session& session, ServerFields& fields) {
   return true;
 }
 
+// A column that an older Common database may not have yet reads as blank.
+std::string OptionalColumn(const db::ResultSet& rs, size_t i, const std::string& column) {
+  return rs.ColumnIndex(column) < 0 ? "" : rs.AsString(i, column);
+}
+
 StoreRow ServiceRow(const db::ResultSet& rs, size_t i) {
   return {rs.AsString(i, "DefCO"),       rs.AsString(i, "DefBranch"),
           rs.AsString(i, "DisplayName"), rs.AsString(i, "LocDBHost"),
           rs.AsString(i, "LocDBDBase"),  rs.AsString(i, "LocDBUser"),
           rs.AsString(i, "LocDBPswd"),   rs.AsString(i, "LocDBConnector"),
-          rs.AsString(i, "LocDBOnAzure")};
+          rs.AsString(i, "LocDBOnAzure"), OptionalColumn(rs, i, "RemDBHost"),
+          OptionalColumn(rs, i, "RemDBDBase"), OptionalColumn(rs, i, "RemDBUser"),
+          OptionalColumn(rs, i, "RemDBPswd"), OptionalColumn(rs, i, "RemDBConnector")};
 }
 
 bool ListServices(Session& session, ServerFields& fields) {

@@ -1,6 +1,8 @@
 #include "server/trigger_handlers.h"
 
 #include "core/sql_text.h"
+#include "debtors/debtor_master.h"
+#include "debtors/debtor_payments.h"
 #include "pos/cashbacks.h"
 #include "pos/payouts.h"
 #include "pos/till_pickups.h"
@@ -42,6 +44,8 @@ TriggerHandlers DefaultTriggerHandlers() {
   h.payout = pospay_Process;
   h.cashback = poscbk_Process;
   h.voucher_cashed = popvca_Process;
+  h.debtor_master = sud_Process_DebMaster;
+  h.debtor_payment = debpmt_Process_Payment;
   return h;
 }
 

@@ -54,8 +54,9 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
     for (size_t r = 0; r < rows.RecordCount(); ++r) {
       EXPECT_EQ(rows.AsString(r, "Status"), "9") << path << " row " << r;
       EXPECT_EQ(rows.AsString(r, "ProcessUser"), "HQSERVER");
+      const std::string tx_tp = rows.AsString(r, "TxTp");
       const std::string message = rows.AsString(r, "ReturnMsg");
-      if (kHandled.count(rows.AsString(r, "TxTp"))) {
+      if (kHandled.count(tx_tp) || tx_tp.rfind("DEB", 0) == 0) {
         EXPECT_TRUE(message.ends_with("...DONE")) << message;
       } else {
         EXPECT_EQ(message, "Transaction Type NOT Handled by the Server");
@@ -81,6 +82,22 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
                           "[SubAccount] = 'POSVCA' AND [DocNo] = '001-V1' AND [Branch] = '001' "
                           "AND [TillNo] = '02'"),
                    1);
+  // The debtor changes read from the branches' master: D1001 updated at
+  // store 1 (whose branch keeps the debtors), new at store 2; D1003 deleted
+  // at store 1; D1001's payment posted and its balance rebuilt.
+  EXPECT_EQ(store1->Query("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D1001'")
+                .AsString(0, "Name"),
+            "Corner Cafe & Bakery");
+  EXPECT_TRUE(store1->Query("SELECT [RecID] FROM DEBMaster WHERE [Account] = 'D1003'").Empty());
+  EXPECT_EQ(store1->Query("SELECT COUNT(*) AS N FROM DEBTxan WHERE [DocNo] = '001-R0001'")
+                .AsInt(0, "N"),
+            1);
+  EXPECT_FALSE(store1->Query("SELECT [RecID] FROM DEBBalance WHERE [Account] = 'D1001'").Empty());
+  auto store2 = db::sqlite::SqliteConnection::Open(layout.store_paths[1], clock);
+  EXPECT_EQ(store2->Query("SELECT [Name] FROM DEBMaster WHERE [Branch] = '002' AND "
+                          "[Account] = 'D1001'")
+                .AsString(0, "Name"),
+            "Corner Cafe & Bakery");
   EXPECT_TRUE(ui.Logged("store01.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store02.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store04.db - Triggers to Process : 16...Done"));

@@ -32,6 +32,10 @@ const Item kItems[] = {
     {"TEA100", "Rooibos tea x100", 35.75, 49.99},    {"OIL2L", "Sunflower oil 2L", 55.00, 74.99},
 };
 
+// The branches' own debtor master that the stores' debtor changes are read
+// from (vcServices RemDB...).
+constexpr const char* kBranchMasterFile = "branches.db";
+
 const char* const kDebtors[][2] = {
     {"D1001", "Corner Cafe"}, {"D1002", "Green Valley School"}, {"D1003", "M. O'Neill"}};
 
@@ -210,6 +214,54 @@ Row TriggerRow(const std::string& branch, const std::string& tx_tp, const std::s
           {"CreateUser", "TILL01"}, {"CreateMacID", "TILL01-PC"}};
 }
 
+// The branch's debtor changes of the day: D1001 changed (the store's source
+// database holds its new row), D1003 deleted, and a payment of 250.00 on
+// account by D1001 (document <branch>-R0001 under the store's own branch,
+// the debtor branch of a store without shared debtors).
+std::vector<std::string> DebtorTriggerRows(const std::string& branch, const LocalTime& today) {
+  const std::string doc_no = branch + "-R0001";
+  const std::string date = DateText(today);
+  Row change = TriggerRow(branch, "DEBMS", "", today);
+  change.push_back({"Account", "D1001"});
+  Row removal = TriggerRow(branch, "DEBMSD", "", today);
+  removal.push_back({"Account", "D1003"});
+  Row payment = TriggerRow(branch, "DEBPMT", doc_no, today);
+  payment.push_back({"Account", "D1001"});
+  return {
+      InsertRow("SvrHQTrig", change),
+      InsertRow("SvrHQTrig", removal),
+      InsertRow("DOCHeader", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
+                              {"TxTp", "DEBPMT"}, {"DocNo", doc_no}, {"Account", "D1001"},
+                              {"TillNo", "01"}, {"DrCr", "C"}, {"TranDate", date},
+                              {"TranTime", TimeText(today)}, {"AP", IntToStr(today.year * 100 + today.month)},
+                              {"Details", "Payment on account"}, {"Reference", "Cash at till 01"},
+                              {"TotalIncl", "250"}, {"Paid", "250"}, {"Cash", "250"}}),
+      InsertRow("DOCPayments", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
+                                {"TxTp", "DEBPMT"}, {"DocNo", doc_no}, {"Account", "D1001"},
+                                {"TillNo", "01"}, {"TranDate", date}, {"PayCode", "CASH"},
+                                {"Amount", "250"}}),
+      InsertRow("SvrHQTrig", payment),
+  };
+}
+
+// The branches' own debtor master, the source of their debtor changes: the
+// new details of D1001 for every store's branch.
+void SeedBranchMaster(db::Connection& source, int stores) {
+  std::vector<std::string> rows;
+  for (int s = 1; s <= stores; ++s) {
+    rows.push_back(InsertRow("DEBMaster", {{"CO", "01"},
+                                           {"Branch", PadLeft(IntToStr(s), '0', 3)},
+                                           {"Account", "D1001"},
+                                           {"DebtorType", "A"},
+                                           {"Name", "Corner Cafe & Bakery"},
+                                           {"Email", "orders@cornercafe.example"},
+                                           {"CreditLimit", "5000"},
+                                           {"Status", "A"},
+                                           {"TermCode", "30"}}));
+  }
+  ExecAll(source, rows);
+}
+
 }  // namespace
 
 void SeedCommon(db::Connection& common, const DemoOptions& o) {
@@ -237,7 +289,9 @@ void SeedCommon(db::Connection& common, const DemoOptions& o) {
                                             {"DefBranch", branch}, {"LocDBHost", o.folder},
                                             {"LocDBDBase", file}, {"LocDBUser", "hqserver"},
                                             {"LocDBConnector", "SQLite"}, {"LocDBOnAzure", "N"},
-                                            {"RunInterval0", IntToStr(o.run_interval)}}));
+                                            {"RunInterval0", IntToStr(o.run_interval)},
+                                            {"RemDBHost", o.folder}, {"RemDBDBase", kBranchMasterFile},
+                                            {"RemDBUser", "hqserver"}, {"RemDBConnector", "SQLite"}}));
     rows.push_back(InsertRow("vcSettings", {{"DefCo", "01"}, {"DefBranch", branch},
                                             {"SvrCatCode", "ALL"},
                                             {"DisplayName", "Demo Store " + IntToStr(s)}}));
@@ -281,11 +335,13 @@ void SeedTriggers(db::Connection& company, const std::string& branch, int docume
   }
   auto till_events = TillEventRows(branch, today);
   rows.insert(rows.end(), till_events.begin(), till_events.end());
-  const char* others[] = {"POSVDS", "DEBMS", "DEBMSD", "DEBPMT"};
+  const char* others[] = {"POSVDS"};
   int n = 0;
   for (const char* tx_tp : others) {
     rows.push_back(InsertRow("SvrHQTrig", TriggerRow(branch, tx_tp, branch + "-E" + IntToStr(++n), today)));
   }
+  auto debtor = DebtorTriggerRows(branch, today);
+  rows.insert(rows.end(), debtor.begin(), debtor.end());
   ExecAll(company, rows);
 }
 
@@ -311,6 +367,9 @@ DemoLayout BuildDemo(const DemoOptions& o, const Clock& clock) {
     return path;
   };
   layout.common_path = fresh(schema::Database::kCommon, "common.db");
+  SeedBranchMaster(*db::sqlite::SqliteConnection::Open(
+                       fresh(schema::Database::kCompany, kBranchMasterFile), clock),
+                   o.stores);
   SeedCommon(*db::sqlite::SqliteConnection::Open(layout.common_path, clock), o);
   for (int s = 1; s <= o.stores; ++s) {
     std::string path = fresh(schema::Database::kCompany, "store" + PadLeft(IntToStr(s), '0', 2) + ".db");

@@ -3,6 +3,8 @@
 // branches, periods around today, the server user, parameters, VAT rates, GL
 // accounts and links, trace numbering, stock items with balances, debtors,
 // tills) and a day's waiting triggers of every type with their documents.
+// branches.db holds the branches' own debtor master: every store's service
+// names it as the source database of its debtor master changes.
 // The demo script, the tests and the benchmarks use it.
 //
 //   DemoOptions o;

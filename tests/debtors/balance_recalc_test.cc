@@ -1,0 +1,107 @@
+// The rebuild of one account's aged balances from its ledger, period by
+// period, as the payment handler runs it.
+#include <gtest/gtest.h>
+
+#include "debtor_fixture.h"
+#include "debtors/balance_recalc.h"
+
+namespace halhq {
+namespace {
+
+using testing::DebtorFixture;
+
+class BalanceRecalcTest : public ::testing::Test {
+ protected:
+  void AddPeriod(int ap) {
+    f_.Exec(demo::InsertRow("SYSAP", {{"CO", "01"}, {"AP", IntToStr(ap)}, {"APOpen", "N"},
+                                      {"APActive", "Y"}}));
+  }
+  void AddLedger(int ap, double amount, double balance, const std::string& dr_cr = "D") {
+    f_.Exec(demo::InsertRow("DEBTxan", {{"CO", "01"}, {"Branch", "001"}, {"Account", "D1002"},
+                                        {"AP", IntToStr(ap)}, {"TxTp", "POSASL"},
+                                        {"Amount", FloatToStr(amount)}, {"DrCr", dr_cr},
+                                        {"Balance", FloatToStr(balance)}}));
+  }
+  double Bucket(int ap, const std::string& column) {
+    db::ResultSet rs = f_.company().Query("SELECT [" + column + "] FROM DEBBalance WHERE "
+                                          "[Account] = 'D1002' AND [AP] = " + IntToStr(ap));
+    EXPECT_EQ(rs.RecordCount(), 1u) << "period " << ap;
+    return rs.Empty() ? 0 : rs.AsDouble(0, column);
+  }
+
+  DebtorFixture f_;
+};
+
+// Periods 202404 .. 202503 (twelve): 202404 and 202405 are eight and more
+// periods back from 202503.
+TEST_F(BalanceRecalcTest, OldDebitsAndBalancesAddUpInOver) {
+  for (int ap = 202404; ap <= 202411; ++ap) AddPeriod(ap);
+  AddLedger(202404, 100, 60);
+  AddLedger(202405, 20, 20);
+  AddLedger(202409, 7, 7);   // 180 days: seven periods back
+  AddLedger(202503, 50, 50);
+  AddLedger(202502, 30, 10, "C");
+
+  ASSERT_TRUE(deb_Calc_OI_Aged_Balance(f_.session, "D1002"));
+
+  EXPECT_DOUBLE_EQ(Bucket(202503, "Dover"), 90);  // 120 less the credit of 30
+  EXPECT_DOUBLE_EQ(Bucket(202503, "D180"), 7);
+  EXPECT_DOUBLE_EQ(Bucket(202503, "DCurr"), 50);
+  EXPECT_DOUBLE_EQ(Bucket(202503, "D030"), 0);
+  EXPECT_DOUBLE_EQ(Bucket(202503, "BOver"), 80);
+  EXPECT_DOUBLE_EQ(Bucket(202503, "B180"), 7);
+  EXPECT_DOUBLE_EQ(Bucket(202503, "B030"), -10);
+  EXPECT_DOUBLE_EQ(Bucket(202503, "BCurr"), 50);
+  // Every period from the first ledger period's predecessor (none here: the
+  // first period of the company) up to the current one has its row.
+  EXPECT_EQ(f_.Count("DEBBalance", "[Account] = 'D1002'"), "12");
+  EXPECT_TRUE(f_.ui.errors.empty());
+}
+
+TEST_F(BalanceRecalcTest, RowStatementSetsEveryBucket) {
+  AddLedger(202503, 12.345, 12.345);
+  f_.session.ctx.CurrentAP = 202503;
+  std::vector<AgeingRow> table(1);
+  table[0].AP = 202503;
+
+  ASSERT_TRUE(dbal_Calc_Period_Balances(f_.session, "D1002", 202503, table));
+  // The same period written again updates its row in place.
+  table[0] = AgeingRow{};
+  table[0].AP = 202503;
+  ASSERT_TRUE(dbal_Calc_Period_Balances(f_.session, "D1002", 202503, table));
+
+  EXPECT_EQ(f_.Count("DEBBalance", "[Account] = 'D1002'"), "1");
+  EXPECT_DOUBLE_EQ(Bucket(202503, "DCurr"), 12.35);  // the ledger sum is rounded to 3, the bucket to 2
+  EXPECT_DOUBLE_EQ(Bucket(202503, "BCurr"), 12.35);
+  EXPECT_EQ(f_.Count("DEBBalance", "[Account] = 'D1002' AND [DebtorType] = 'D' AND [Branch] = '001'"),
+            "1");
+}
+
+TEST_F(BalanceRecalcTest, NoPeriodUpToTheCurrentOneFails) {
+  AddLedger(202503, 50, 50);
+  f_.Exec("INSERT INTO DEBBalance ([CO], [Branch], [Account], [AP]) VALUES ('01', '001', 'D1002', 202503)");
+  f_.session.ctx.CurrentAP = 202001;
+
+  EXPECT_FALSE(deb_Calc_OI_Aged_Balance(f_.session, "D1002"));
+
+  EXPECT_EQ(f_.session.trig.ReturnMsg,
+            "[deb_Calc_OI_Aged_Balance] No accounting periods from 202502 to 202001");
+  EXPECT_EQ(f_.Count("DEBBalance"), "0");  // the old rows are gone already
+}
+
+TEST_F(BalanceRecalcTest, UnreadableLedgerFailsBeforeDeleting) {
+  f_.Exec("INSERT INTO DEBBalance ([CO], [Branch], [Account], [AP]) VALUES ('01', '001', 'D1002', 202503)");
+  f_.Exec("ALTER TABLE DEBTxan RENAME TO DEBTxanRows");
+
+  EXPECT_FALSE(deb_Calc_OI_Aged_Balance(f_.session, "D1002"));
+
+  EXPECT_EQ(f_.session.trig.ReturnMsg,
+            "[deb_Calc_OI_Aged_Balance] SQL Error on Table: DebTxan :- no such table: DebTxan");
+  ASSERT_EQ(f_.ui.errors.size(), 1u);
+  EXPECT_EQ(f_.ui.errors[0].ErrorNo, "999999");
+  EXPECT_EQ(f_.ui.errors[0].Routine, "deb_Calc_OI_Aged_Balance");
+  EXPECT_EQ(f_.Count("DEBBalance"), "1");
+}
+
+}  // namespace
+}  // namespace halhq
