@@ -6,6 +6,7 @@
 #include "core/sql_text.h"
 #include "schema/schema.h"
 #include "tools/demo/insert_row.h"
+#include "tools/demo/till_event_rows.h"
 
 namespace halhq::demo {
 namespace {
@@ -221,6 +222,9 @@ void SeedCommon(db::Connection& common, const DemoOptions& o) {
       InsertRow("vcSysTxTp", {{"Suite", "HALCYON"}, {"TxTp", "POSCSH"}, {"TxTpDesc", "Cash sale"},
                               {"DrCr", "D"}, {"ApplyTax", "Y"}, {"AllowDiscount", "Y"},
                               {"AllowGL", "Y"}, {"TxTpType", "S"}}),
+      InsertRow("vcSysParmControl", {{"Suite", "HALCYON"}, {"ParmType", "B"}, {"ModCode", ""},
+                                     {"ParmNo", "17"}, {"ParmName", "Cash-office till"},
+                                     {"DefaultValue", "99"}}),
       InsertRow("vcErrorMessages", {{"Suite", "HALCYON"}, {"ErrorNo", "100"},
                                     {"Message", "The store database cannot be reached."},
                                     {"Comment", "Check that the store's server is running."}}),
@@ -275,8 +279,9 @@ void SeedTriggers(db::Connection& company, const std::string& branch, int docume
     auto sale = SaleRows(branch, n, today);
     rows.insert(rows.end(), sale.begin(), sale.end());
   }
-  const char* others[] = {"POSPUP", "POSVCA", "POSVCS", "POSDSB", "POSDBP", "POSDSR",
-                          "POSCBK", "POSVDS", "DEBMS",  "DEBMSD", "DEBPMT"};
+  auto till_events = TillEventRows(branch, today);
+  rows.insert(rows.end(), till_events.begin(), till_events.end());
+  const char* others[] = {"POSVDS", "DEBMS", "DEBMSD", "DEBPMT"};
   int n = 0;
   for (const char* tx_tp : others) {
     rows.push_back(InsertRow("SvrHQTrig", TriggerRow(branch, tx_tp, branch + "-E" + IntToStr(++n), today)));
