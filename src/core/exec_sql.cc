@@ -45,7 +45,10 @@ bool Run(Session& session, int memo_no, const Executor& ex) {
       }
     }
     SaveErrorFile(ex.error_file, text);
-    if (ex.report == Report::kBox) ErrorBox(session, std::string("SQL Error\r") + e.what());
+    if (ex.report == Report::kBox) {
+      ErrorBox(session, std::string("SQL Error\r") + e.what());
+      session.ErrorText = e.what();
+    }
     if (ex.report == Report::kTill) {
       session.ErrorText =
           std::string("DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: ") + e.what();

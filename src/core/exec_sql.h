@@ -3,6 +3,8 @@
 // otherwise. On a database error the transaction is rolled back, the batch
 // text is saved to the executor's error file (replacing an earlier one) and
 // the failure is reported as the executor's rules say; the result is false.
+// After a failed hal_ExecSQL, hal_ExecSQL_NoTrans or rem_ExecSQL, ErrorText
+// holds the database's message, for the caller's own message.
 //
 // | executor              | connection | error file                     | report            |
 // | hal_ExecSQL           | halcyon    | SQL/SQLError-Halcyon.TXT       | box "SQL Error"   |

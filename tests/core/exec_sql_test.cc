@@ -43,7 +43,7 @@ TEST_F(ExecSqlTest, FailingStatementLeavesNothingAndSavesWholeBatch) {
             "INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'C') ;");
   ASSERT_EQ(f_.ui.boxes.size(), 1u);
   EXPECT_EQ(f_.ui.boxes[0], "SQL Error\rno such table: NoSuchTable");
-  EXPECT_EQ(f_.session.ErrorText, "");
+  EXPECT_EQ(f_.session.ErrorText, "no such table: NoSuchTable");
   EXPECT_FALSE(f_.company().InTransaction());
 }
 

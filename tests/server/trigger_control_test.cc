@@ -8,6 +8,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
+#include "core/trigger_status.h"
 #include "support/session_fixture.h"
 
 namespace halhq {
@@ -146,6 +147,39 @@ TEST_F(TriggerQueueTest, HandlersDecideStatusAndMessage) {
   EXPECT_EQ(rs.AsString(3, "Status"), "2");
   EXPECT_EQ(rs.AsString(3, "ReturnMsg"), "[hq_DispatchTriggers] bad document");
   EXPECT_TRUE(f_.ui.Logged("Branch [001] : 2/4 - [DEBMSX] -  ITEM [L1]"));
+}
+
+// A handler that puts the final status into its own batch: the postings and
+// the status commit together; when the batch fails, neither is written and
+// the trigger fails with the database's message.
+TEST_F(TriggerQueueTest, StatusWrittenInTheHandlersTransaction) {
+  f_.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo]) VALUES "
+          "('0', '01', '001', 'POSPUP', 'GOOD'), ('0', '01', '001', 'POSPUP', 'BAD')");
+  TriggerHandlers handlers;
+  handlers.pickup = [](Session& s) {
+    ClearSQL(s.batch);
+    AddSQL(s.batch, "INSERT INTO SvrTrig ([CO], [TxTp], [DocNo]) VALUES ('01', 'DONE', " +
+                        QuotedStr(s.trig.TrigDocNo) + ")", "");
+    if (s.trig.TrigDocNo == "BAD") AddSQL(s.batch, "INSERT INTO NoSuchTable VALUES ('x')", "");
+    if (!AddTriggerDoneSQL(s)) return false;
+    if (!hal_ExecSQL(s, 1)) {
+      s.trig.ReturnMsg = "[TEST-001] " + s.ErrorText;
+      return false;
+    }
+    s.trig.TrigStatus = "9";
+    return true;
+  };
+  hq_ClaimTriggers(f_.session, handlers);
+
+  db::ResultSet rs = f_.company().Query("SELECT * FROM SvrHQTrig ORDER BY [RecID]");
+  EXPECT_EQ(rs.AsString(0, "Status"), "9");
+  EXPECT_EQ(rs.AsString(0, "ReturnMsg"), "Branch [001] : 1/2 - [POSPUP] -  GOOD...DONE");
+  EXPECT_EQ(rs.AsString(0, "ProcessUser"), "HQSERVER");
+  EXPECT_EQ(rs.AsString(1, "Status"), "2");
+  EXPECT_NE(rs.AsString(1, "ReturnMsg").find("[TEST-001] "), std::string::npos);
+  EXPECT_NE(rs.AsString(1, "ReturnMsg").find("NoSuchTable"), std::string::npos);
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "1");
+  EXPECT_EQ(f_.Scalar("SELECT [DocNo] FROM SvrTrig"), "GOOD");
 }
 
 TEST_F(TriggerQueueTest, BadRowsAreFinishedAndTheNextRuns) {
