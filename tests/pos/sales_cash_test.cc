@@ -50,6 +50,11 @@ TEST_F(SalesCashTest, CashSaleWritesSaleAndPaymentRowsThatCancel) {
   }
   EXPECT_EQ(f_.Count("GLGAccTxans"), 0);
   EXPECT_EQ(f_.Count("DEBBalance"), 0);
+  // The goods leave the shared stock branch's warehouse.
+  EXPECT_DOUBLE_EQ(f_.Number("SELECT [Onhand] FROM STKBalance WHERE [Branch] = '001' AND "
+                             "[StockCode] = 'BREAD700' AND [WH] = '01'"),
+                   118);
+  EXPECT_EQ(f_.Count("STKTxan", "[DocNo] = 'INV1' AND [TxTp] = 'POSCSH' AND [DrCr] = 'C'"), 2);
 }
 
 TEST_F(SalesCashTest, CashReturnWritesCreditAndItsPaymentDebit) {
@@ -146,6 +151,34 @@ TEST_F(SalesCashTest, CashSaleRedeemsEveryVoucherItWasPaidWith) {
   }
   EXPECT_EQ(v.AsString(2, "Status"), "I");  // an account sale redeems nothing
   EXPECT_EQ(f_.Count("SvrTrig", "[TxTp] = 'OTLSVR'"), 0);  // BRANCH 134 is not "Y"
+}
+
+TEST_F(SalesCashTest, RedeemedVoucherReachesTheOfflineTillsOfTheBranch) {
+  f_.SetParam("BRANCH", 134, "Y");
+  f_.Exec("INSERT INTO POSVouchers ([CO], [VoucherNo], [Status]) VALUES ('01', 'V100', 'I'), "
+          "('01', 'V200', 'I')");
+  f_.Exec("UPDATE POSTillMaster SET [OfflineTill] = 'Y' WHERE [Branch] = '001' AND "
+          "[TillNo] = '01'");  // now tills 01 and 02 of branch 001 work offline
+  TestDoc sale = CashSale("INV1", {{"OIL2L", 2, 74.99}});
+  sale.payments = {{"VC", "V100"}, {"VC", "V200"}};
+  f_.AddDocument(sale);
+
+  f_.RunQueue();
+
+  ASSERT_EQ(f_.TriggerStatus("INV1"), "9") << f_.TriggerMessage("INV1");
+  db::ResultSet rows = f_.Rows(
+      "SELECT [Status], [Branch], [TxTp], [SubAccount], [DocNo], [TillNo], [Text3] FROM SvrTrig "
+      "WHERE [TxTp] = 'OTLSVR' ORDER BY [RecID]");
+  ASSERT_EQ(rows.RecordCount(), 4u);
+  const char* expected[][2] = {{"V100", "01"}, {"V100", "02"}, {"V200", "01"}, {"V200", "02"}};
+  for (size_t r = 0; r < 4; ++r) {
+    EXPECT_EQ(rows.AsString(r, "Branch"), "001");
+    EXPECT_EQ(rows.AsString(r, "Status"), "0");
+    EXPECT_EQ(rows.AsString(r, "SubAccount"), "POSVCU");
+    EXPECT_EQ(rows.AsString(r, "DocNo"), expected[r][0]);
+    EXPECT_EQ(rows.AsString(r, "TillNo"), expected[r][1]);
+    EXPECT_EQ(rows.AsString(r, "Text3"), expected[r][1]);
+  }
 }
 
 TEST_F(SalesCashTest, VoucherOfAFailedSaleStaysUnpaid) {

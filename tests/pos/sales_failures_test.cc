@@ -126,6 +126,28 @@ TEST(SalesTotalsTest, ZeroTotalWithLinesStillWritesItsDebtorRows) {
   EXPECT_EQ(f.Count("DEBTxan", "[Amount] = 0"), 2);
 }
 
+TEST(SalesCostsTest, RefreshedCostsStayWhenTheTotalsCheckFails) {
+  PosFixture f;
+  // The till recorded a unit cost of 10; head office's average cost of
+  // BREAD700 is 12.40 (11.5 x 1.15 incl.: 14.26).
+  f.AddDocument(WithHeader(Pair("INV1"), {{"TotalVAT", "25"}}));
+
+  f.RunQueue();
+
+  EXPECT_EQ(f.TriggerStatus("INV1"), "2");
+  EXPECT_EQ(f.TriggerMessage("INV1"),
+            "[HQ-POSCSH-007] Header/Detail VAT Totals Mismatch: [Det] 30 /[Hdr] 25");
+  db::ResultSet line = f.Rows(
+      "SELECT [CostExcl], [TotalCostExcl], [Profit] FROM DOCDetails WHERE [DocNo] = 'INV1' AND "
+      "[StockCode] = 'BREAD700'");
+  EXPECT_DOUBLE_EQ(line.AsDouble(0, "CostExcl"), 12.4);
+  EXPECT_DOUBLE_EQ(line.AsDouble(0, "TotalCostExcl"), 12.4);
+  EXPECT_NEAR(line.AsDouble(0, "Profit"), 100 - 12.4, 1e-9);
+  // BREAD700 12.40 + MILK2L 21.10.
+  EXPECT_NEAR(f.Number("SELECT [TotalCostExcl] FROM DOCHeader WHERE [DocNo] = 'INV1'"), 33.5, 1e-9);
+  EXPECT_EQ(f.Count("DEBTxan"), 0);
+}
+
 TEST(SalesOnceTest, DocumentTriggeredTwicePostsOnce) {
   PosFixture f;
   f.AddDocument(AccountDoc("POSASL", "AS1", "D1001", {{"EGGS18", 2, 57.5}}));
@@ -134,6 +156,10 @@ TEST(SalesOnceTest, DocumentTriggeredTwicePostsOnce) {
   long long rows = PostedRows(f);
   double balance = f.Number("SELECT [DCURR] FROM DEBBalance");
   std::string counter = f.Scalar("SELECT [Number] FROM SYSNUMBERS WHERE [TxTp] = 'GLGTRC'");
+
+  // Head office's cost changes; the posted document is not even refreshed.
+  f.Exec("UPDATE STKMaster SET [AvgCostExcl] = 99 WHERE [StockCode] = 'EGGS18'");
+  double cost = f.Number("SELECT [TotalCostExcl] FROM DOCHeader WHERE [DocNo] = 'AS1'");
 
   f.AddTrigger("POSASL", "AS1");
   f.RunQueue();
@@ -145,6 +171,7 @@ TEST(SalesOnceTest, DocumentTriggeredTwicePostsOnce) {
   EXPECT_DOUBLE_EQ(f.Number("SELECT [DCURR] FROM DEBBalance"), balance);
   // Not even a trace number is drawn the second time.
   EXPECT_EQ(f.Scalar("SELECT [Number] FROM SYSNUMBERS WHERE [TxTp] = 'GLGTRC'"), counter);
+  EXPECT_DOUBLE_EQ(f.Number("SELECT [TotalCostExcl] FROM DOCHeader WHERE [DocNo] = 'AS1'"), cost);
 }
 
 TEST(SalesRollbackTest, BatchFailingOnTheDatabaseLeavesNoRowOfTheDocument) {
