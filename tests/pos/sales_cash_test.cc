@@ -3,6 +3,7 @@
 // status and the voucher redemptions after the commit.
 #include <gtest/gtest.h>
 
+#include "pos/sales_till_totals.h"
 #include "pos_fixture.h"
 
 namespace halhq::testing {
@@ -112,6 +113,33 @@ TEST_F(SalesCashTest, TillTotalsGrowBySaleTendersAndShrinkByReturnTenders) {
   EXPECT_EQ(till.AsString(0, "DTOMacID"), "TILL01-PC");
   // Other tills of the branch are not touched.
   EXPECT_DOUBLE_EQ(f_.Number("SELECT SUM([Cash]) FROM POSTillMaster WHERE [TillNo] <> '01'"), 0);
+}
+
+TEST_F(SalesCashTest, TillTotalsStatementOfACashReturn) {
+  SalesDocument doc;
+  std::vector<std::string> columns = {"Cash",          "Cheques",       "CreditCards",
+                                      "Vouchers",      "Transfers",     "TenderAmount1",
+                                      "TenderAmount2", "TenderAmount3", "TenderAmount4",
+                                      "RoundingUP",    "RoundingDown",  "Wallets"};
+  doc.header = db::ResultSet(columns);
+  doc.header.AddRow({"50", "0", "30.5", "0", "0", "0", "0", "0", "1", "0.02", "0", "0"});
+  doc.TxTp = "POSCSR";
+  doc.DocNo = "CR'7";
+  doc.SourceBranch = "001";
+  doc.TillNo = "01";
+  doc.DTOUser = "TILL01";
+  doc.DTOMacID = "TILL01-PC";
+
+  EXPECT_EQ(TillTotalsSQL(f_.session, doc),
+            "UPDATE POSTillMaster SET [LastTxTp] = 'POSCSR',[LastDocNo] = 'CR''7',"
+            "[Cash] = [Cash] - '50',[Cheques] = [Cheques] - '0',"
+            "[CreditCards] = [CreditCards] - '30.5',[Vouchers] =  [Vouchers] - '0',"
+            "[Transfers] =  [Transfers] - '0',[TenderAmount1] =  [TenderAmount1] - '0',"
+            "[TenderAmount2] =  [TenderAmount2] - '0',[TenderAmount3] =  [TenderAmount3] - '0',"
+            "[TenderAmount4] =  [TenderAmount4] - '1',[RoundingUP] =  [RoundingUP] - '0.02',"
+            "[RoundingDown] =  [RoundingDown] - '0',[Wallets] =  [Wallets] - '0',"
+            "[DTODate] = '2025/03/02',[DTOTime] = '08:04:09',[DTOUser] = 'TILL01',"
+            "[DTOMacID] = 'TILL01-PC' WHERE CO = '01' AND Branch = '001' AND TillNo = '01'");
 }
 
 TEST_F(SalesCashTest, AccountDocumentsLeaveTillTotalsAlone) {
