@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/sql_batch.h"
 #include "pos/sales_stock.h"
 #include "pos/stock_fixture.h"
@@ -101,6 +104,26 @@ TEST_F(SalesKitsTest, ComponentsShareTheKitByTheirCost) {
   EXPECT_DOUBLE_EQ(KitSales("RebateExcl"), 1.25);
   EXPECT_DOUBLE_EQ(KitSales("ReturnQty"), 0);
   EXPECT_EQ(s.Text("SELECT [DTOUser] FROM STKKitSales"), "SYSTEM");
+}
+
+TEST_F(SalesKitsTest, KitSalesStatementAsText) {
+  SellKit({});
+  ASSERT_TRUE(Post());
+  const std::vector<std::string>& batch = s.session().batch.Memo(1);
+  // Balance, statistics and movement of A and of B, then the kit's day.
+  ASSERT_EQ(batch.size(), 7u);
+  EXPECT_EQ(batch.back(),
+            "IF EXISTS ( SELECT RECID FROM STKKitSales WITH (NOLOCK)  WHERE CO = '01' AND Branch "
+            "= '001' AND StockCode = 'KIT1' AND Period = '202503' AND DayNo = '2' ) UPDATE "
+            "STKKitSales SET [SaleQty] = [SaleQty] + '1',[SaleCostex] = [SaleCostEx] + '40',"
+            "[SaleExcl] = [SaleExcl] + '60',[RebateExcl] = [RebateExcl] + '1.25',[DTODate]  = "
+            "'2025/03/02',[DTOTime]  = '08:04:09',[DTOUser]  = 'SYSTEM',[DTOMacID] = 'TILLPC' "
+            "WHERE CO = '01' AND Branch = '001' AND StockCode = 'KIT1' AND Period = '202503' AND "
+            "DayNo = '2' ELSE INSERT INTO STKKitSales ( [CO], [Branch], [StockCode], [Period], "
+            "[Dayno], [SaleQty], [SaleCostex], [SaleExcl], [RebateExcl], [ReturnQty], "
+            "[ReturnCostex], [ReturnExcl], [ReturnRebate], [DTODate], [DTOTime], [DTOUser], "
+            "[DTOMacID] ) VALUES ( '01','001','KIT1','202503','2','1','40','60','1.25','0','0',"
+            "'0','0','2025/03/02','08:04:09','SYSTEM','TILLPC') ;");
 }
 
 TEST_F(SalesKitsTest, SecondSaleOfTheDayAddsToTheKitsRow) {

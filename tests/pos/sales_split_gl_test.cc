@@ -58,6 +58,16 @@ TEST_F(SplitGlTest, AccountSalePostsOneRowPerLinkedAccount) {
   ASSERT_TRUE(Post({.tx_tp = "POSASL", .doc_no = "INV7", .account = "D001",
                     .details = "Order 7", .total_excl = 100, .total_incl = 115,
                     .total_vat = 15, .total_cost = 60}));
+  ASSERT_EQ(s.session().batch.Memo(1).size(), 5u);
+  EXPECT_EQ(s.session().batch.Memo(1)[0],
+            "INSERT INTO GLGAccTxans ( [CO], [GLAccNo], [GlsubAccNo], [Gltrace], [AP], "
+            "[TranDate], [TxTp], [Details], [Debit], [Credit], [Amount], [DrCr], "
+            "[SourceBranch], [Remarks], [Account], [DocNo], [Ref1], [Ref2], [Ref3], [DTODate], "
+            "[DTOTime], [DTOUser], [DTOMacID], [DocTxTp], [Costcenter], [Reversal], [Recon], "
+            "[ReconDate], [PostingDate], [VATCode] ) VALUES ( '01','1100','0','42','202503',"
+            "'2025/03/02','POSASL','ACCOUNT SALE: [D001] Order 7','115','0','115','D','001','',"
+            "'D001','INV7','','','','2025/03/02','08:00:00','CASHIER','TILL3','POSASL','','N',"
+            "'N','','2025/03/02','') ;");
   s.Commit();
   EXPECT_EQ(Rows(), "1100:115:0 1400:0:60 2200:0:15 4000:0:100 5100:60:0 ");
   EXPECT_EQ(Counter(), "42");
