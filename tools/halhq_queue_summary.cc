@@ -1,6 +1,10 @@
 // halhq-queue-summary: how the trigger queue of each SQLite company database
 // stands: triggers done ("9"), failed ("2"), claimed ("P") and waiting ("0"),
-// and the messages of the failed ones.
+// the messages of the failed ones, what the posted documents wrote
+//   written: GL rows 3 (debit 115, credit 115), debtor rows 5, stock movements 9,
+//   till totals changed 1
+// and the till totals the till events changed (tills, cash-office tills,
+// triggers sent to offline tills).
 //
 //   halhq-queue-summary FILE...
 //
@@ -10,6 +14,57 @@
 
 #include "core/clock.h"
 #include "core/db/sqlite/session.h"
+#include "core/sql_text.h"
+
+namespace {
+
+// Tills with any running total, cash-office tills with any amount, and the
+// number of triggers waiting for offline tills.
+void PrintTillTotals(halhq::db::Connection& db) {
+  using halhq::FloatToStr;
+  auto tills = db.Query(
+      "SELECT [Branch], [TillNo], [Cash], [CreditCards], [PickUps], [Payouts] FROM POSTillMaster "
+      "WHERE [Cash] <> 0 OR [CreditCards] <> 0 OR [PickUps] <> 0 OR [Payouts] <> 0 "
+      "ORDER BY [Branch], [TillNo]");
+  for (size_t r = 0; r < tills.RecordCount(); ++r) {
+    std::cout << "  till " << tills.AsString(r, "Branch") << "/" << tills.AsString(r, "TillNo")
+              << ": cash " << FloatToStr(tills.AsDouble(r, "Cash")) << ", cards "
+              << FloatToStr(tills.AsDouble(r, "CreditCards")) << ", pick-ups "
+              << FloatToStr(tills.AsDouble(r, "PickUps")) << ", pay-outs "
+              << FloatToStr(tills.AsDouble(r, "Payouts")) << "\n";
+  }
+  auto offices = db.Query(
+      "SELECT [Branch], [COFTillNo], [CASH], [Cheques], [CreditCards], [Vouchers], [Wallets] "
+      "FROM POSCOFTillMst WHERE [CASH] <> 0 OR [Cheques] <> 0 OR [CreditCards] <> 0 OR "
+      "[Vouchers] <> 0 OR [Wallets] <> 0 ORDER BY [Branch], [COFTillNo]");
+  for (size_t r = 0; r < offices.RecordCount(); ++r) {
+    std::cout << "  cash office " << offices.AsString(r, "Branch") << "/"
+              << offices.AsString(r, "COFTillNo") << ": cash "
+              << FloatToStr(offices.AsDouble(r, "CASH")) << ", cheques "
+              << FloatToStr(offices.AsDouble(r, "Cheques")) << ", cards "
+              << FloatToStr(offices.AsDouble(r, "CreditCards")) << ", vouchers "
+              << FloatToStr(offices.AsDouble(r, "Vouchers")) << ", wallets "
+              << FloatToStr(offices.AsDouble(r, "Wallets")) << "\n";
+  }
+  auto offline = db.Query("SELECT COUNT(*) AS N FROM SvrTrig WHERE [TxTp] = 'OTLSVR'");
+  std::cout << "  triggers for offline tills: " << offline.AsInt(0, "N") << "\n";
+}
+
+// The rows the posted documents left in the ledgers of one store.
+void PrintWritten(halhq::db::Connection& db) {
+  auto gl = db.Query(
+      "SELECT COUNT(*) AS N, COALESCE(SUM([Debit]), 0) AS Debit, COALESCE(SUM([Credit]), 0) AS "
+      "Credit FROM GLGAccTxans");
+  auto count = [&db](const std::string& sql) { return db.Query(sql).AsInt(0, "N"); };
+  std::cout << "  written: GL rows " << gl.AsInt(0, "N") << " (debit "
+            << halhq::FloatToStr(gl.AsDouble(0, "Debit")) << ", credit "
+            << halhq::FloatToStr(gl.AsDouble(0, "Credit")) << "), debtor rows "
+            << count("SELECT COUNT(*) AS N FROM DEBTxan") << ", stock movements "
+            << count("SELECT COUNT(*) AS N FROM STKTxan") << ", till totals changed "
+            << count("SELECT COUNT(*) AS N FROM POSTillMaster WHERE [LastDocNo] <> ''") << "\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::string(argv[1]) == "--help") {
@@ -35,6 +90,8 @@ int main(int argc, char** argv) {
         std::cout << "  failed " << failed.AsString(r, "TxTp") << " " << failed.AsString(r, "DocNo")
                   << ": " << failed.AsString(r, "ReturnMsg") << "\n";
       }
+      PrintTillTotals(*db);
+      PrintWritten(*db);
     } catch (const halhq::db::DbError& e) {
       std::cerr << "halhq-queue-summary: " << argv[i] << ": " << e.what() << "\n";
       status = 1;

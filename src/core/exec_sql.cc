@@ -47,6 +47,8 @@ bool Run(Session& session, int memo_no, const Executor& ex) {
     SaveErrorFile(ex.error_file, text);
     if (ex.report == Report::kBox) {
       ErrorBox(session, std::string("SQL Error\r") + e.what());
+      // The database's message stays for the caller, so a failed trigger can
+      // say why its batch was refused.
       session.ErrorText = e.what();
     }
     if (ex.report == Report::kTill) {

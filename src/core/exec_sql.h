@@ -10,6 +10,7 @@
 // | hal_ExecSQL           | halcyon    | SQL/SQLError-Halcyon.TXT       | box "SQL Error"   |
 // | hal_ExecSQL_NoTrans   | halcyon    | SQL/SQLError-Halcyon.TXT       | box, no transaction |
 // | rem_ExecSQL           | remote     | SQL/SQLError-RemoteDB.TXT      | box "SQL Error"   |
+// The three with a box also leave the database's message in ErrorText.
 // | cmn_ExecSQL           | common     | CMNSQLError.TXT                | none              |
 // | til_ExecSQL           | till       | SQLPath + SQLError-TILL.log    | ErrorText         |
 #ifndef HALHQ_CORE_EXEC_SQL_H_

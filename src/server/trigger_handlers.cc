@@ -1,6 +1,11 @@
 #include "server/trigger_handlers.h"
 
 #include "core/sql_text.h"
+#include "pos/cashbacks.h"
+#include "pos/payouts.h"
+#include "pos/sales_documents.h"
+#include "pos/till_pickups.h"
+#include "pos/voucher_cashed.h"
 
 namespace halhq {
 
@@ -32,6 +37,14 @@ const TriggerHandler* HandlerFor(const TriggerHandlers& h, TriggerRoute route) {
   return *handler ? handler : nullptr;
 }
 
-TriggerHandlers DefaultTriggerHandlers() { return TriggerHandlers{}; }
+TriggerHandlers DefaultTriggerHandlers() {
+  TriggerHandlers h;
+  h.sales = poscsh_ProcessDocument;
+  h.pickup = poppup_Process;
+  h.payout = pospay_Process;
+  h.cashback = poscbk_Process;
+  h.voucher_cashed = popvca_Process;
+  return h;
+}
 
 }  // namespace halhq

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "server/cycle.h"
 #include "core/db/sqlite/session.h"
@@ -14,6 +16,10 @@
 
 namespace halhq {
 namespace {
+
+// The types whose handler (or the dispatcher itself) finishes them "DONE".
+const std::set<std::string> kHandled = {"POSVDS", "POSPUP", "POSVCA", "POSVCS", "POSDSB",
+                                        "POSDBP", "POSDSR", "POSCBK"};
 
 TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
   testing::TempDir dir;
@@ -48,11 +54,33 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
     for (size_t r = 0; r < rows.RecordCount(); ++r) {
       EXPECT_EQ(rows.AsString(r, "Status"), "9") << path << " row " << r;
       EXPECT_EQ(rows.AsString(r, "ProcessUser"), "HQSERVER");
-      if (rows.AsString(r, "TxTp") != "POSVDS") {
-        EXPECT_EQ(rows.AsString(r, "ReturnMsg"), "Transaction Type NOT Handled by the Server");
+      const std::string message = rows.AsString(r, "ReturnMsg");
+      if (kHandled.count(rows.AsString(r, "TxTp"))) {
+        EXPECT_TRUE(message.ends_with("...DONE")) << message;
+      } else {
+        EXPECT_EQ(message, "Transaction Type NOT Handled by the Server");
       }
     }
   }
+  // The till events of store 1: a pick-up of 775 (500 cash, 200 cards, 50
+  // vouchers, 25 transfers), pay-outs of 120, 0 and -20, and the unpaid
+  // voucher sent to the branch's offline till 02.
+  auto store1 = db::sqlite::SqliteConnection::Open(layout.store_paths[0], clock);
+  auto number = [&](const std::string& sql) {
+    db::ResultSet rs = store1->Query(sql);
+    return rs.Empty() ? -1.0 : rs.AsDouble(0, rs.Columns().at(0));
+  };
+  const std::string till01 = " FROM POSTillMaster WHERE [Branch] = '001' AND [TillNo] = '01'";
+  EXPECT_DOUBLE_EQ(number("SELECT [PickUps]" + till01), 775);
+  EXPECT_DOUBLE_EQ(number("SELECT [Payouts]" + till01), 100);
+  const std::string office = " FROM POSCOFTillMst WHERE [Branch] = '001' AND [COFTillNo] = '99'";
+  EXPECT_DOUBLE_EQ(number("SELECT [CASH]" + office), 500);
+  EXPECT_DOUBLE_EQ(number("SELECT [CreditCards]" + office), 200);
+  EXPECT_DOUBLE_EQ(number("SELECT [Vouchers]" + office), 50);
+  EXPECT_DOUBLE_EQ(number("SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] = 'OTLSVR' AND "
+                          "[SubAccount] = 'POSVCA' AND [DocNo] = '001-V1' AND [Branch] = '001' "
+                          "AND [TillNo] = '02'"),
+                   1);
   EXPECT_TRUE(ui.Logged("store01.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store02.db - Triggers to Process : 16...Done"));
   EXPECT_TRUE(ui.Logged("store04.db - Triggers to Process : 16...Done"));

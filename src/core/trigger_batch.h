@@ -1,0 +1,26 @@
+// How a handler commits its postings: the trigger's final status "9" goes
+// into the same batch, so the postings and the status commit together or not
+// at all, and a refused batch leaves the trigger a message that says why.
+//
+//   AddSQL(session.batch, "UPDATE POSTillMaster SET ...", "NEW");
+//   if (!ExecTriggerBatch(session, "[pospay_Update_TillMaster] Error Updating POSTillMaster: "))
+//     return false;   // ReturnMsg: "[pospay_...] Error Updating POSTillMaster: <database message>"
+#ifndef HALHQ_CORE_TRIGGER_BATCH_H_
+#define HALHQ_CORE_TRIGGER_BATCH_H_
+
+#include <string>
+
+#include "core/session.h"
+
+namespace halhq {
+
+// Appends the trigger's done statement (AddTriggerDoneSQL) to session.batch
+// and runs the batch with hal_ExecSQL. True: everything committed and
+// TrigStatus is "9". False: nothing committed, the batch is empty and
+// ReturnMsg holds `failure_prefix` followed by the database's message (or
+// AddTriggerDoneSQL's reason when the status statement could not be built).
+bool ExecTriggerBatch(Session& session, const std::string& failure_prefix);
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_TRIGGER_BATCH_H_

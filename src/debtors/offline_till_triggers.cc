@@ -1,0 +1,151 @@
+#include "debtors/offline_till_triggers.h"
+
+#include <vector>
+
+#include "core/databases.h"
+#include "core/exec_sql.h"
+#include "core/sql_batch.h"
+#include "core/sql_text.h"
+#include "core/stamps.h"
+#include "core/system_error.h"
+#include "writers/insert_statement.h"
+#include "writers/writer_result.h"
+
+namespace halhq {
+namespace {
+
+constexpr const char* kUnit = "SysOTLTriggers";
+
+bool otltrig_Validate(OfflineTillRequest& r) {
+  if (IsBlank(r.CO)) {
+    r.ErrorText = "Company Code is Blank";
+  } else if (r.AllBranches == "N" && IsBlank(r.Branch)) {
+    r.ErrorText = "Branch Code is Blank";
+  } else if (IsBlank(r.TxTp)) {
+    r.ErrorText = "Transaction Type is Blank";
+  } else if (IsBlank(r.SubAccount)) {
+    r.ErrorText = "Sub-Account Transaction Action CANNOT be Blank";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+std::string InsertFor(const OfflineTillRequest& r, const std::string& branch,
+                      const std::string& till, const std::string& today,
+                      const std::string& now, const Session& session) {
+  InsertStatement row("SVRTrig");
+  row.Add("Status", SqlText("0"));
+  row.Add("CO", SqlText(r.CO));
+  row.Add("Branch", SqlText(branch));
+  row.Add("TxTp", SqlText(r.TxTp));
+  row.Add("StockCode", SqlText(r.StockCode));
+  row.Add("LinkCode", SqlText(r.LinkCode));
+  row.Add("Description1", SqlText(r.Description1));
+  row.Add("PriceCode", SqlText(r.PriceCode));
+  row.Add("Account", SqlText(r.Account));
+  row.Add("SubAccount", SqlText(r.SubAccount));
+  row.Add("DocNo", SqlText(r.DocNo));
+  row.Add("TillNo", SqlText(till));
+  row.Add("Text1", SqlText(r.Text1));
+  row.Add("Text2", SqlText(r.Text2));
+  row.Add("Text3", SqlText(till));
+  row.Add("CreateDate", SqlText(today));
+  row.Add("CreateTime", SqlText(now));
+  row.Add("CreateUser", SqlText(session.ctx.UserCode));
+  row.Add("CreateMacID", SqlText(session.env.MacID));
+  for (const char* column : {"ProcessDate", "ProcessTime", "ProcessUser", "ProcessMacID",
+                             "ReturnMsg", "SAPRetnCode", "SAPRetnMsg", "SAPKey"}) {
+    row.Add(column, SqlText(""));
+  }
+  row.Add("RetryCnt", SqlInt(r.RetryCnt));
+  return row.Text();
+}
+
+// One transaction for the branch's rows. A failure is kept in the request so
+// that a caller who must not lose the rows can tell.
+void otltrig_Write_Triggers(Session& session, OfflineTillRequest& r, const std::string& branch,
+                            const std::vector<std::string>& tills) {
+  ClearSQL(session.batch);
+  try {
+    const std::string today = ServerDate(session);
+    const std::string now = NowTime(session);
+    for (const std::string& till : tills) {
+      AddSQL(session.batch, InsertFor(r, branch, till, today, now, session), "");
+    }
+  } catch (const db::DbError& e) {
+    ClearSQL(session.batch);  // the server date was reported by ServerDate
+    r.WriteError = std::string("SQL Error on Table: SVRTrig :-") + e.what();
+    return;
+  }
+  if (!hal_ExecSQL(session, 1)) {
+    r.WriteError = "SQL Error on Table: SVRTrig :-" + session.ErrorText;
+  }
+}
+
+bool otltrig_Read_Offline_Tills(Session& session, OfflineTillRequest& r,
+                                const std::string& branch) {
+  std::vector<std::string> tills;
+  try {
+    const db::ResultSet rs = CompanyDb(session).Query(
+        "SELECT TillNo FROM POSTillMaster WITH (NOLOCK) WHERE [CO] = " + QuotedStr(r.CO) +
+        " AND [Branch] = " + QuotedStr(branch) + " AND [OfflineTill] = 'Y' ORDER BY [TillNo]");
+    for (size_t row = 0; row < rs.RecordCount(); ++row) tills.push_back(rs.AsString(row, "TillNo"));
+  } catch (const db::DbError& e) {
+    ShowSystemError(session, "999999",
+                    std::string("SQL Error on Table: POSTillMaster :-\r") + e.what(), kUnit,
+                    "otltrig_Read_Offline_Tills");
+    r.ErrorText = std::string("SQL Error on Table: POSTillMaster :-") + e.what();
+    return false;
+  }
+  if (tills.empty()) {
+    r.ErrorText = "NO Offline TILLS FOUND ";
+    return false;
+  }
+  otltrig_Write_Triggers(session, r, branch, tills);
+  return true;
+}
+
+bool otltrig_Read_Branches(Session& session, OfflineTillRequest& r) {
+  std::vector<std::string> branches;
+  try {
+    const db::ResultSet rs = CompanyDb(session).Query(
+        "SELECT [Branch], [BranchCategory], [BranchType] FROM SYSBranch WITH (NOLOCK) WHERE "
+        "[CO] = " +
+        QuotedStr(r.CO) + " AND [BranchCategory] <> 'H' ORDER BY [Branch]");
+    for (size_t row = 0; row < rs.RecordCount(); ++row) {
+      branches.push_back(rs.AsString(row, "Branch"));
+    }
+  } catch (const db::DbError& e) {
+    ShowSystemError(session, "999999",
+                    std::string("SQL Error on Table: SYSBranch :-\r") + e.what(), kUnit,
+                    "otltrig_Read_Branches");
+    r.ErrorText = std::string("SQL Error on Table: SYSBranch :-") + e.what();
+    return false;
+  }
+  if (branches.empty()) {
+    r.ErrorText = "NO Branch Records FOUND";
+    return false;
+  }
+  for (const std::string& branch : branches) otltrig_Read_Offline_Tills(session, r, branch);
+  return true;
+}
+
+}  // namespace
+
+bool otltrig_Generate(Session& session, OfflineTillRequest& request) {
+  request.ErrorText.clear();
+  request.WriteError.clear();
+  if (!otltrig_Validate(request)) {
+    session.ErrorText = request.ErrorText;
+    return false;
+  }
+  if (request.AllBranches == "Y") {
+    otltrig_Read_Branches(session, request);
+  } else {
+    otltrig_Read_Offline_Tills(session, request, request.Branch);
+  }
+  return true;
+}
+
+}  // namespace halhq

@@ -1,0 +1,93 @@
+#include "pos/voucher_cashed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "till_event_fixture.h"
+
+namespace halhq {
+namespace {
+
+using ::halhq::testing::TillEventFixture;
+
+class VoucherCashedTest : public ::testing::Test {
+ protected:
+  VoucherCashedTest() {
+    t.Exec(
+        "INSERT INTO POSVouchers ([CO], [VoucherNo], [Status]) VALUES ('01', 'V100', 'U'), "
+        "('01', 'V200', 'P'), ('02', 'V300', 'U')");
+  }
+
+  // Action, description, voucher, branch and till of every SvrTrig row.
+  std::vector<std::string> TillTriggers() {
+    db::ResultSet rs = t.f.company().Query("SELECT * FROM SvrTrig ORDER BY [RecID]");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < rs.RecordCount(); ++i) {
+      out.push_back(rs.AsString(i, "TxTp") + "|" + rs.AsString(i, "SubAccount") + "|" +
+                    rs.AsString(i, "Description1") + "|" + rs.AsString(i, "DocNo") + "|" +
+                    rs.AsString(i, "Branch") + "|" + rs.AsString(i, "TillNo"));
+    }
+    return out;
+  }
+
+  TillEventFixture t;
+};
+
+class VoucherTypeTest : public VoucherCashedTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VoucherTypeTest, UnpaidVoucherGoesToEveryOfflineTillOfTheBranch) {
+  EXPECT_EQ(t.Post(GetParam(), {{"DocNo", "V100"}}), "9");
+
+  EXPECT_EQ(t.message, std::string("Branch [001] : 1/1 - [") + GetParam() + "] -  V100...DONE");
+  EXPECT_EQ(TillTriggers(),
+            (std::vector<std::string>{
+                "OTLSVR|POSVCA|Share Unpaid Voucher To ALL Tills|V100|001|02",
+                "OTLSVR|POSVCA|Share Unpaid Voucher To ALL Tills|V100|001|03"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, VoucherTypeTest, ::testing::Values("POSVCA", "POSVCS"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param);
+                         });
+
+TEST_F(VoucherCashedTest, PaidVoucherIsDoneWithoutTriggers) {
+  EXPECT_EQ(t.Post("POSVCA", {{"DocNo", "V200"}}), "9");
+  EXPECT_TRUE(TillTriggers().empty());
+}
+
+TEST_F(VoucherCashedTest, UnknownVoucherFails) {
+  // V300 belongs to another company.
+  for (const char* voucher : {"V999", "V300"}) {
+    SCOPED_TRACE(voucher);
+    EXPECT_EQ(t.Post("POSVCA", {{"DocNo", voucher}}), "2");
+    EXPECT_EQ(t.message, "[popvca_Read_Voucher] Voucher NOT FOUND");
+    EXPECT_TRUE(t.f.ui.Logged(std::string("[popvca_Read_Voucher]- Voucher NOT FOUND : ") + voucher));
+  }
+  EXPECT_TRUE(TillTriggers().empty());
+}
+
+TEST_F(VoucherCashedTest, BranchWithoutOfflineTillsIsDone) {
+  t.Exec("UPDATE POSTillMaster SET [OfflineTill] = 'N'");
+  EXPECT_EQ(t.Post("POSVCA", {{"DocNo", "V100"}}), "9");
+  EXPECT_TRUE(TillTriggers().empty());
+}
+
+// The offline tills' rows cannot be written: the trigger does not read
+// "done" while the tills never hear of the voucher.
+TEST_F(VoucherCashedTest, UnwrittenTillTriggersFailTheVoucher) {
+  t.Exec("ALTER TABLE SvrTrig RENAME TO SvrTrigData");
+  t.Exec("CREATE VIEW SvrTrig AS SELECT * FROM SvrTrigData");
+
+  EXPECT_EQ(t.Post("POSVCA", {{"DocNo", "V100"}}), "2");
+
+  EXPECT_EQ(t.message,
+            "[popvca_Share_Voucher] SQL Error on Table: SVRTrig :-cannot modify SvrTrig "
+            "because it is a view");
+  EXPECT_TRUE(TillTriggers().empty());
+}
+
+}  // namespace
+}  // namespace halhq
