@@ -68,7 +68,8 @@ class OfflineTillTriggersTest : public ::testing::Test {
 
   // Branch and till of every SvrTrig row, in the order written.
   std::vector<std::string> Written() {
-    db::ResultSet rs = f.company().Query("SELECT [Branch], [TillNo] FROM SvrTrig WHERE [CO] = '01' ORDER BY [RecID]");
+    db::ResultSet rs = f.company().Query(
+        "SELECT [Branch], [TillNo] FROM SvrTrig WHERE [CO] = '01' ORDER BY [RecID]");
     std::vector<std::string> out;
     for (size_t i = 0; i < rs.RecordCount(); ++i) {
       out.push_back(rs.AsString(i, "Branch") + "/" + rs.AsString(i, "TillNo"));

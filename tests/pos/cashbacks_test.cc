@@ -89,7 +89,8 @@ TEST_F(CashbacksTest, ReadFailureCarriesTheDatabaseMessage) {
 
   EXPECT_EQ(PostCashback(), "2");
 
-  EXPECT_EQ(t.message, "[HQ-POSCBK-004] SQL Error Reading DOCPayments: \rno such table: DOCPayments");
+  EXPECT_EQ(t.message,
+            "[HQ-POSCBK-004] SQL Error Reading DOCPayments: \rno such table: DOCPayments");
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 1000);
 }
 

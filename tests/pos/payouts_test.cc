@@ -36,7 +36,8 @@ class PayoutTypeTest : public PayoutsTest, public ::testing::WithParamInterface<
 
 TEST_P(PayoutTypeTest, PayoutOfTodayChangesTheTillTotal) {
   EXPECT_EQ(PostPayout(GetParam().tx_tp, "2025/03/02"), "9");
-  EXPECT_EQ(t.message, std::string("Branch [001] : 1/1 - [") + GetParam().tx_tp + "] -  PO1...DONE");
+  EXPECT_EQ(t.message,
+            std::string("Branch [001] : 1/1 - [") + GetParam().tx_tp + "] -  PO1...DONE");
   EXPECT_DOUBLE_EQ(t.Till("Payouts"), GetParam().payouts);
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 1000);
 }

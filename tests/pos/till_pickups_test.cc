@@ -108,7 +108,9 @@ TEST_F(TillPickupsTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
 // is needed, so a stop after the commit cannot post the pick-up twice.
 TEST_F(TillPickupsTest, PostingsAndDoneStatusCommitTogether) {
   AddPickup("500, 0, 0, 0, 0, 0, 0, 0, 0, 0");
-  t.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]) VALUES ('P', '01', '001', 'POSPUP')");
+  t.Exec(
+      "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]) VALUES ('P', '01', '001', "
+      "'POSPUP')");
   TriggerValues& trig = t.f.session.trig;
   trig.TrigRecID = std::stoll(t.f.Scalar("SELECT MAX([RecID]) FROM SvrHQTrig"));
   trig.TrigBranch = "001";

@@ -64,7 +64,8 @@ TEST_F(VoucherCashedTest, UnknownVoucherFails) {
     SCOPED_TRACE(voucher);
     EXPECT_EQ(t.Post("POSVCA", {{"DocNo", voucher}}), "2");
     EXPECT_EQ(t.message, "[popvca_Read_Voucher] Voucher NOT FOUND");
-    EXPECT_TRUE(t.f.ui.Logged(std::string("[popvca_Read_Voucher]- Voucher NOT FOUND : ") + voucher));
+    EXPECT_TRUE(
+        t.f.ui.Logged(std::string("[popvca_Read_Voucher]- Voucher NOT FOUND : ") + voucher));
   }
   EXPECT_TRUE(TillTriggers().empty());
 }

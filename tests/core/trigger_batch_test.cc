@@ -1,0 +1,80 @@
+#include "core/trigger_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/sql_batch.h"
+#include "support/session_fixture.h"
+
+namespace halhq {
+namespace {
+
+using ::halhq::testing::SessionFixture;
+
+// A claimed trigger and one posting (a SvrTrig row) waiting in the batch.
+class TriggerBatchTest : public ::testing::Test {
+ protected:
+  TriggerBatchTest() {
+    f.Exec(
+        "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]) VALUES ('P', '01', '001', "
+        "'POSDSB')");
+    f.session.trig.TrigRecID = std::stoll(f.Scalar("SELECT MAX([RecID]) FROM SvrHQTrig"));
+    f.session.trig.TrigStatus = "1";
+    f.session.trig.DoneMessage = "Branch [001] : 1/1 - [POSDSB] -  PO1...DONE";
+  }
+
+  void AddPosting(const std::string& table) {
+    AddSQL(f.session.batch, "INSERT INTO " + table + " ([CO], [TxTp]) VALUES ('01', 'POSTED')",
+           "NEW");
+  }
+
+  SessionFixture f;
+};
+
+TEST_F(TriggerBatchTest, PostingsAndDoneStatusCommitTogether) {
+  AddPosting("SvrTrig");
+
+  ASSERT_TRUE(ExecTriggerBatch(f.session, "[x] "));
+
+  EXPECT_EQ(f.session.trig.TrigStatus, "9");
+  EXPECT_TRUE(f.session.trig.StatusWritten);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] = 'POSTED'"), "1");
+  EXPECT_EQ(f.Scalar("SELECT [Status] FROM SvrHQTrig"), "9");
+  EXPECT_EQ(f.Scalar("SELECT [ReturnMsg] FROM SvrHQTrig"),
+            "Branch [001] : 1/1 - [POSDSB] -  PO1...DONE");
+  EXPECT_EQ(f.Scalar("SELECT [ProcessUser] FROM SvrHQTrig"), "HQSERVER");
+}
+
+TEST_F(TriggerBatchTest, RefusedBatchWritesNothingAndSaysWhy) {
+  AddPosting("SvrTrig");
+  AddSQL(f.session.batch, "INSERT INTO NoSuchTable ([CO]) VALUES ('01')", "");
+
+  EXPECT_FALSE(ExecTriggerBatch(f.session,
+                                "[pospay_Update_TillMaster] Error Updating POSTillMaster: "));
+
+  EXPECT_EQ(f.session.trig.ReturnMsg,
+            "[pospay_Update_TillMaster] Error Updating POSTillMaster: no such table: NoSuchTable");
+  EXPECT_EQ(f.session.trig.TrigStatus, "1");
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
+  EXPECT_EQ(f.Scalar("SELECT [Status] FROM SvrHQTrig"), "P");
+  EXPECT_TRUE(f.session.batch.Empty(1));
+}
+
+// Without the server date the status statement cannot be built: the
+// postings are not run either.
+TEST_F(TriggerBatchTest, UnreadableServerDateRunsNothing) {
+  AddPosting("SvrTrig");
+  f.session.db.common.reset();
+
+  EXPECT_FALSE(ExecTriggerBatch(f.session, "[x] "));
+
+  EXPECT_TRUE(f.session.trig.ReturnMsg.starts_with("[AddTriggerDoneSQL] "))
+      << f.session.trig.ReturnMsg;
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
+  EXPECT_EQ(f.Scalar("SELECT [Status] FROM SvrHQTrig"), "P");
+  EXPECT_TRUE(f.session.batch.Empty(1));
+}
+
+}  // namespace
+}  // namespace halhq
