@@ -1,9 +1,11 @@
 // halhq-queue-summary: how the trigger queue of each SQLite company database
 // stands: triggers done ("9"), failed ("2"), claimed ("P") and waiting ("0"),
-// the messages of the failed ones, the till totals the till events changed
-// (tills, cash-office tills, triggers sent to offline tills) and the debtor
-// rows the server keeps (master, ledger, aged balances, changes passed on to
-// the branches).
+// the messages of the failed ones, what the posted documents wrote
+//   written: GL rows 3 (debit 115, credit 115), debtor rows 5, stock movements 9,
+//   till totals changed 1
+// the till totals the till events changed (tills, cash-office tills,
+// triggers sent to offline tills) and the debtor rows the server keeps
+// (master, ledger, aged balances, changes passed on to the branches).
 //
 //   halhq-queue-summary FILE...
 //
@@ -49,6 +51,20 @@ void PrintTillTotals(halhq::db::Connection& db) {
   std::cout << "  triggers for offline tills: " << offline.AsInt(0, "N") << "\n";
 }
 
+// The rows the posted documents left in the ledgers of one store.
+void PrintWritten(halhq::db::Connection& db) {
+  auto gl = db.Query(
+      "SELECT COUNT(*) AS N, COALESCE(SUM([Debit]), 0) AS Debit, COALESCE(SUM([Credit]), 0) AS "
+      "Credit FROM GLGAccTxans");
+  auto count = [&db](const std::string& sql) { return db.Query(sql).AsInt(0, "N"); };
+  std::cout << "  written: GL rows " << gl.AsInt(0, "N") << " (debit "
+            << halhq::FloatToStr(gl.AsDouble(0, "Debit")) << ", credit "
+            << halhq::FloatToStr(gl.AsDouble(0, "Credit")) << "), debtor rows "
+            << count("SELECT COUNT(*) AS N FROM DEBTxan") << ", stock movements "
+            << count("SELECT COUNT(*) AS N FROM STKTxan") << ", till totals changed "
+            << count("SELECT COUNT(*) AS N FROM POSTillMaster WHERE [LastDocNo] <> ''") << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +102,7 @@ int main(int argc, char** argv) {
                   << ": " << failed.AsString(r, "ReturnMsg") << "\n";
       }
       PrintTillTotals(*db);
+      PrintWritten(*db);
     } catch (const halhq::db::DbError& e) {
       std::cerr << "halhq-queue-summary: " << argv[i] << ": " << e.what() << "\n";
       status = 1;

@@ -5,6 +5,7 @@
 #include "debtors/debtor_payments.h"
 #include "pos/cashbacks.h"
 #include "pos/payouts.h"
+#include "pos/sales_documents.h"
 #include "pos/till_pickups.h"
 #include "pos/voucher_cashed.h"
 
@@ -40,6 +41,7 @@ const TriggerHandler* HandlerFor(const TriggerHandlers& h, TriggerRoute route) {
 
 TriggerHandlers DefaultTriggerHandlers() {
   TriggerHandlers h;
+  h.sales = poscsh_ProcessDocument;
   h.pickup = poppup_Process;
   h.payout = pospay_Process;
   h.cashback = poscbk_Process;

@@ -130,19 +130,7 @@ bool TGlgPosting::CheckPeriod() {
 bool TGlgPosting::ReadLinks() {
   links_.clear();
   try {
-    const db::ResultSet rows = database_.Query(
-        "SELECT * FROM GLGTxTpLinks T0 WITH (NOLOCK) "
-        " INNER JOIN GLGAccMaster T1 WITH (NOLOCK) "
-        " ON T0.[CO] = T1.[CO] "
-        " AND T0.[GLAccNo] = T1.[GLAccNo] "
-        " WHERE T0.[CO] = " +
-        QuotedStr(CO) + " AND T0.[TxTp] = " + QuotedStr(TxTp) +
-        " ORDER BY T0.[GLAccNo] ");
-    for (size_t row = 0; row < rows.RecordCount(); ++row) {
-      links_.push_back({static_cast<int>(rows.AsInt(row, "GLAccNo")),
-                        rows.AsString(row, "AmountType"),
-                        rows.AsString(row, "DrCr")});
-    }
+    links_ = ReadGlLinks(database_, CO, TxTp);
   } catch (const db::DbError&) {
     links_.clear();
   }
@@ -160,7 +148,7 @@ bool TGlgPosting::ReadLinks() {
 bool TGlgPosting::CheckBalance() {
   double debit = 0;
   double credit = 0;
-  for (const LinkRow& link : links_) {
+  for (const GlLink& link : links_) {
     const double amount = AmountOf(link.amount_type);
     if (amount == 0) continue;
     (link.dr_cr == "D" ? debit : credit) += amount;

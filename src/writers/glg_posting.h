@@ -58,6 +58,7 @@
 
 #include "core/clock.h"
 #include "core/db/connection.h"
+#include "writers/glg_links.h"
 #include "writers/writer_result.h"
 
 namespace halhq {
@@ -122,11 +123,6 @@ class TGlgPosting {
   int DiscVATAccNo;
 
  private:
-  struct LinkRow {
-    int account;
-    std::string amount_type;
-    std::string dr_cr;
-  };
   // One journal row before it becomes text.
   struct GlRow {
     int account = 0;
@@ -169,7 +165,7 @@ class TGlgPosting {
   std::string return_sql_;
   int gl_trace_ = 0;
   int ap_ = 0;
-  std::vector<LinkRow> links_;
+  std::vector<GlLink> links_;
   double variance_ = 0;
   std::string income_side_;
 };

@@ -7,12 +7,7 @@
 namespace halhq {
 
 double TGlgPosting::AmountOf(const std::string& amount_type) const {
-  if (amount_type == "I") return AmntIncl;
-  if (amount_type == "E") return AmntExcl;
-  if (amount_type == "T") return AmntTax;
-  if (amount_type == "C") return AmntCost;
-  if (amount_type == "X") return AmntExempt;
-  return 0;
+  return GlAmounts{AmntIncl, AmntExcl, AmntTax, AmntCost, AmntExempt}.Of(amount_type);
 }
 
 TGlgPosting::GlRow TGlgPosting::NewRow(int account, double amount,
@@ -32,7 +27,7 @@ TGlgPosting::GlRow TGlgPosting::NewRow(int account, double amount,
 // balance check.
 void TGlgPosting::AppendMainRows() {
   income_side_.clear();
-  for (const LinkRow& link : links_) {
+  for (const GlLink& link : links_) {
     const bool income = link.amount_type == "I" || link.amount_type == "E";
     if (income) income_side_ = link.dr_cr;
     GlRow row = NewRow(link.account, AmountOf(link.amount_type), link.dr_cr);

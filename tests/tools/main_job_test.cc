@@ -19,7 +19,8 @@ namespace {
 
 // The types whose handler (or the dispatcher itself) finishes them "DONE".
 const std::set<std::string> kHandled = {"POSVDS", "POSPUP", "POSVCA", "POSVCS", "POSDSB",
-                                        "POSDBP", "POSDSR", "POSCBK"};
+                                        "POSDBP", "POSDSR", "POSCBK", "POSCSH", "POSCSR",
+                                        "POSASL", "POSART"};
 
 TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
   testing::TempDir dir;
@@ -71,6 +72,18 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
     db::ResultSet rs = store1->Query(sql);
     return rs.Empty() ? -1.0 : rs.AsDouble(0, rs.Columns().at(0));
   };
+  // Its five sales documents: two cash sales, a cash return, an account sale
+  // and an account return, three lines each. Cash documents leave a sale and
+  // a payment row, account documents one row and three balanced GL rows.
+  EXPECT_DOUBLE_EQ(number("SELECT COUNT(*) FROM DEBTxan WHERE [TxTp] IN ('POSCSH', 'POSPMC', "
+                          "'POSCSR', 'POSPCR', 'POSASL', 'POSART')"),
+                   8);
+  EXPECT_DOUBLE_EQ(number("SELECT COUNT(*) FROM GLGAccTxans WHERE [TxTp] IN ('POSASL', 'POSART')"),
+                   6);
+  EXPECT_NEAR(number("SELECT SUM([Debit]) - SUM([Credit]) FROM GLGAccTxans"), 0, 1e-9);
+  EXPECT_DOUBLE_EQ(number("SELECT COUNT(*) FROM STKTxan WHERE [TxTp] IN ('POSCSH', 'POSCSR', "
+                          "'POSASL', 'POSART')"),
+                   15);
   const std::string till01 = " FROM POSTillMaster WHERE [Branch] = '001' AND [TillNo] = '01'";
   EXPECT_DOUBLE_EQ(number("SELECT [PickUps]" + till01), 775);
   EXPECT_DOUBLE_EQ(number("SELECT [Payouts]" + till01), 100);

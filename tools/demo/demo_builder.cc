@@ -39,6 +39,10 @@ constexpr const char* kBranchMasterFile = "branches.db";
 const char* const kDebtors[][2] = {
     {"D1001", "Corner Cafe"}, {"D1002", "Green Valley School"}, {"D1003", "M. O'Neill"}};
 
+// The cash account: the server user's default account, on which cash
+// documents are posted.
+constexpr const char* kCashAccount = "CASH";
+
 void ExecAll(db::Connection& conn, const std::vector<std::string>& statements) {
   std::string batch;
   for (const auto& s : statements) batch += s + " ;\n";
@@ -131,6 +135,11 @@ std::vector<std::string> StockRows(const std::string& co, const std::vector<std:
 
 std::vector<std::string> PartyRows(const std::string& co, const std::vector<std::string>& branches) {
   std::vector<std::string> rows;
+  rows.push_back(InsertRow("DEBMaster", {{"CO", co},
+                                         {"Branch", "001"},
+                                         {"Account", kCashAccount},
+                                         {"DebtorType", "C"},
+                                         {"Name", "Cash sales"}}));
   for (const auto& debtor : kDebtors) {
     rows.push_back(InsertRow("DEBMaster", {{"CO", co},
                                            {"Branch", "001"},
@@ -158,7 +167,7 @@ std::vector<std::string> SaleRows(const std::string& branch, int n, const LocalT
   std::string tx_tp = types[n % 5];
   bool account = tx_tp == "POSASL" || tx_tp == "POSART";
   std::string doc_no = branch + "-" + PadLeft(IntToStr(n + 1), '0', 5);
-  std::string debtor = account ? kDebtors[n % 3][0] : "CASH";
+  std::string debtor = account ? kDebtors[n % 3][0] : kCashAccount;
   std::string date = DateText(today);
   std::string time = "08:" + PadLeft(IntToStr(10 + n), '0', 2) + ":00";
   double excl = 0, tax = 0, cost = 0;
@@ -174,7 +183,8 @@ std::vector<std::string> SaleRows(const std::string& branch, int n, const LocalT
     rows.push_back(InsertRow("DOCDetails", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
                                             {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", debtor},
                                             {"LineNo", IntToStr(line + 1)}, {"StockCode", item.code},
-                                            {"StockType", "S"}, {"WH", "01"}, {"Quantity", FloatToStr(qty)},
+                                            {"StockType", ""}, {"WH", "01"}, {"Quantity", FloatToStr(qty)},
+                                            {"LinkQty", FloatToStr(qty)},
                                             {"Units", "1"}, {"PriceIncl", FloatToStr(item.price_incl)},
                                             {"LineTotalExcl", FloatToStr(line_excl)},
                                             {"LineTotalIncl", FloatToStr(incl)},
@@ -192,7 +202,9 @@ std::vector<std::string> SaleRows(const std::string& branch, int n, const LocalT
                                          {"TotalVAT", FloatToStr(RoundDigits(2, tax))},
                                          {"TotalIncl", FloatToStr(total)},
                                          {"TotalCostExcl", FloatToStr(RoundDigits(2, cost))},
-                                         {"Cash", account ? "0" : FloatToStr(total)}}));
+                                         {"Cash", account ? "0" : FloatToStr(total)},
+                                         {"DTODate", date}, {"DTOTime", time},
+                                         {"DTOUser", "TILL01"}, {"DTOMacID", "TILL01-PC"}}));
   if (!account) {
     rows.push_back(InsertRow("DOCPayments", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
                                              {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", debtor},
@@ -277,6 +289,15 @@ void SeedCommon(db::Connection& common, const DemoOptions& o) {
       InsertRow("vcSysParmControl", {{"Suite", "HALCYON"}, {"ParmType", "B"}, {"ModCode", ""},
                                      {"ParmNo", "17"}, {"ParmName", "Cash-office till"},
                                      {"DefaultValue", "99"}}),
+      InsertRow("vcSysTxTp", {{"Suite", "HALCYON"}, {"TxTp", "POSCSR"}, {"TxTpDesc", "Cash return"},
+                              {"DrCr", "C"}, {"ApplyTax", "Y"}, {"AllowDiscount", "Y"},
+                              {"AllowGL", "Y"}, {"TxTpType", "S"}}),
+      InsertRow("vcSysTxTp", {{"Suite", "HALCYON"}, {"TxTp", "POSASL"}, {"TxTpDesc", "Account sale"},
+                              {"DrCr", "D"}, {"ApplyTax", "Y"}, {"AllowDiscount", "Y"},
+                              {"AllowGL", "Y"}, {"TxTpType", "S"}}),
+      InsertRow("vcSysTxTp", {{"Suite", "HALCYON"}, {"TxTp", "POSART"}, {"TxTpDesc", "Account return"},
+                              {"DrCr", "C"}, {"ApplyTax", "Y"}, {"AllowDiscount", "Y"},
+                              {"AllowGL", "Y"}, {"TxTpType", "S"}}),
       InsertRow("vcErrorMessages", {{"Suite", "HALCYON"}, {"ErrorNo", "100"},
                                     {"Message", "The store database cannot be reached."},
                                     {"Comment", "Check that the store's server is running."}}),
@@ -307,7 +328,11 @@ void SeedCompany(db::Connection& company, const std::string& co, const std::stri
       InsertRow("SysBranch", {{"CO", co}, {"Branch", "000"}, {"BRName", "Head Office"},
                               {"TradingBranch", "N"}, {"BranchCategory", "H"}}),
       InsertRow("SysUser", {{"UserCode", "SYSTEM"}, {"UserGroup", "ADMIN"}, {"UserName", "HQ Server"},
-                            {"UserPswd", password}, {"Status", "A"}, {"DefCO", co}, {"DefBranch", branch}}),
+                            {"UserPswd", password}, {"Status", "A"}, {"DefCO", co}, {"DefBranch", branch},
+                            {"DefAccount", kCashAccount}}),
+      // Account documents post their GL rows through the company's links.
+      InsertRow("SYSParameter", {{"CO", co}, {"Branch", ""}, {"ModCode", ""}, {"UserCode", ""},
+                                 {"ParamNo", "20"}, {"ParamValue", "Y"}}),
       InsertRow("SysUserGroup", {{"CO", co}, {"UserGroup", "ADMIN"}}),
       InsertRow("SysTax", {{"SeqNo", "1"}, {"TaxCode", "S"}, {"TaxDesc", "Standard rate"},
                            {"TaxRate", "15"}, {"FromDate", "2018/04/01"}, {"ToDate", "2099/12/31"}}),
@@ -318,6 +343,10 @@ void SeedCompany(db::Connection& company, const std::string& co, const std::stri
     rows.push_back(InsertRow("SysBranch", {{"CO", co}, {"Branch", b}, {"BRName", "Branch " + b},
                                            {"TradingBranch", "Y"}, {"BranchCategory", "B"}}));
     rows.push_back(InsertRow("SysUserComp", {{"UserCode", "SYSTEM"}, {"CO", co}, {"Branch", b}}));
+    // Stock, debtors and ledger are kept once, on branch 001, for all.
+    rows.push_back(InsertRow("SysBRShare", {{"CO", co}, {"Branch", b}, {"SHSTK", "001"},
+                                            {"SHCRD", "001"}, {"SHDEB", "001"}, {"SHGLG", "001"},
+                                            {"SHPUR", "001"}, {"SHVIP", "001"}}));
   }
   for (const auto& group :
        {PeriodRows(co, today), LedgerRows(co), StockRows(co, branches), PartyRows(co, branches)}) {

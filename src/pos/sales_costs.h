@@ -1,0 +1,54 @@
+// The cost refresh of a sales document: before the document is checked, the
+// cost of every stock line is taken afresh from the item's STKMaster row of
+// the shared stock branch (the last cost when parameter CO 3 is "L", else the
+// average cost, and the two rebates), the line's cost totals and profit are
+// worked out again, and the header gets the sums. One UPDATE per line and one
+// for the header go in a transaction of their own, committed at once:
+//
+//   UPDATE DOCDetails SET  CostExcl = '10', CostIncl = '11.5',
+//   TotalCostExcl = '20', TotalCostIncl = '23', Profit = '10', MANProfit =
+//   '10', AVgCostExcl = '10', AvgCostIncl = '11.5', RebAmnt = '0.5',
+//   RebAvgAmnt = '0.4' WHERE RecID = '7'
+//   UPDATE DOCHeader SET  TotalCostExcl = '20', TotalCostIncl = '23', Profit
+//   = '10', TotalRebAmnt = '0.5', ManProfit = '10' WHERE RecID = '3'
+//
+// Lines of StockType "M", "X" and "H", and lines whose item is not found,
+// keep their own unit costs and rebates but still get their totals worked
+// out. Line cost totals are rounded to the decimals named by the 4th
+// character of the line's SAPDocNo; a blank SAPDocNo, one shorter than 4
+// characters or one whose 4th character is not a digit gives 3 decimals.
+//
+// The refreshed costs stay committed whatever happens to the document after.
+#ifndef HALHQ_POS_SALES_COSTS_H_
+#define HALHQ_POS_SALES_COSTS_H_
+
+#include <string>
+
+#include "core/session.h"
+#include "pos/sales_document.h"
+
+namespace halhq {
+
+// The cost and rebate values of one STKMaster row.
+struct StockMasterCosts {
+  double LastCostExcl = 0, LastCostIncl = 0, AvgCostExcl = 0, AvgCostIncl = 0;
+  double RebateLastExcl = 0, RebateAvgExcl = 0;
+};
+
+// Rewrites the costs of doc's lines and header, commits them, then reads the
+// header and the lines again into doc. True when the batch committed and the
+// two reads succeeded; false otherwise (the batch executor or the reads have
+// reported why). The caller goes on either way.
+bool poscsh_Update_Costs(Session& session, SalesDocument& doc);
+
+// Reads the item of the shared stock branch into *costs. False when there is
+// no row, or on a database error (then System Error "999999" is shown).
+bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
+                           const std::string& link_code, StockMasterCosts* costs);
+
+// Decimals of a line's cost totals from its SAPDocNo (see above).
+int CostDecimals(const std::string& sap_doc_no);
+
+}  // namespace halhq
+
+#endif  // HALHQ_POS_SALES_COSTS_H_

@@ -1,0 +1,30 @@
+// Posting a validated sales document: every statement of the document goes
+// into one SQL batch, in this order, and the batch runs as one transaction
+// that also writes the trigger's final status "9":
+//   GL rows (account documents, parameter CO 20 "Y"), DEBTxan rows, debtor
+//   balance and pre-authorisation close (account documents), branch
+//   triggers, till totals (cash documents), kit, stock balance, daily
+//   statistics and movement rows, dispatch trigger, the trigger's status.
+// After the commit, in transactions of their own that never change the
+// outcome: the voucher redemptions of a cash sale, then the split-item
+// settlement.
+//
+// False with the reason in session.trig.ReturnMsg: the message of the step
+// that failed, or, when the batch itself fails on the database (everything
+// of the document rolled back),
+//   "[poscsh_Post_Document] SQL Error Posting Document : <database message>"
+// True: TrigStatus "9" and the status is already committed.
+#ifndef HALHQ_POS_SALES_POST_H_
+#define HALHQ_POS_SALES_POST_H_
+
+#include "core/session.h"
+#include "pos/sales_document.h"
+#include "pos/sales_writers.h"
+
+namespace halhq {
+
+bool poscsh_Post_Document(Session& session, SalesDocument& doc, SalesWriters& writers);
+
+}  // namespace halhq
+
+#endif  // HALHQ_POS_SALES_POST_H_
