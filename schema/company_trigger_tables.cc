@@ -1,7 +1,9 @@
 // The two trigger queues of a company database: SvrHQTrig, which tills and
 // branch programs fill for the head-office server (and the Infinity step
 // seeds with POSINF rows), and SvrTrig, which the server fills for branch
-// programs and offline tills.
+// programs and offline tills. SvrHQTrigAudit keeps one row for every failed
+// SvrHQTrig row an operator sent back to waiting: which trigger, its status
+// and message before, who, when and from which machine.
 #include "schema/table_builder.h"
 
 namespace halhq::schema {
@@ -46,8 +48,21 @@ Table SvrTrig() {
       .Build();
 }
 
+Table SvrHQTrigAudit() {
+  return TableBuilder("SvrHQTrigAudit", kDb)
+      .Int({"TrigRecID"})
+      .Text({"OldStatus", "NewStatus"}, kFlagWidth)
+      .Text({"OldReturnMsg"}, 1024)
+      .Text({"RetryUser"}, kUserWidth)
+      .Text({"RetryDate"}, kDateWidth)
+      .Text({"RetryTime"}, kTimeWidth)
+      .Text({"RetryMacID"}, kMacIDWidth)
+      .Index({"TrigRecID"})
+      .Build();
+}
+
 }  // namespace
 
-std::vector<Table> CompanyTriggerTables() { return {SvrHQTrig(), SvrTrig()}; }
+std::vector<Table> CompanyTriggerTables() { return {SvrHQTrig(), SvrTrig(), SvrHQTrigAudit()}; }
 
 }  // namespace halhq::schema
