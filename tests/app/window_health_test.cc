@@ -48,7 +48,10 @@ class HealthPageTest : public ::testing::Test {
     f.SeedEveryStatus("store1.db");
     window = std::make_unique<TfrmMAIN000>(controller, ui, f.Options());
     window->show();
-    EXPECT_TRUE(RunEventsUntil([&] { return Part<QPushButton>("btnStart")->isVisible(); }));
+    EXPECT_TRUE(RunEventsUntil([&] {
+      auto* notes = window->findChild<QPlainTextEdit*>("memNotes");
+      return notes->toPlainText().contains("Press Start to Begin Server");
+    }));
   }
 
   template <typename T>
@@ -103,7 +106,10 @@ TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
                                  "2025/03/02 08:01:10 [HQ-POSCSH-003] NO DocHeader Record Found",
                                  "2025/03/02 08:04:09"}));
   EXPECT_EQ(Row(1).mid(0, 4), QStringList({"02", "001", "Harbour", "NO"}));
-  EXPECT_EQ(Row(1)[11], "Database file not found: " + QString::fromStdString(f.dir.File("gone.db")));
+  EXPECT_EQ(Row(1)[11].toStdString(),
+            "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database "
+            "file not found: " +
+                f.dir.File("gone.db"));
   EXPECT_EQ(Row(2), QStringList({"03", "001", "Quay", "yes", "0", "0", "0", "0", "", "0", "0", "",
                                  "2025/03/02 08:04:09"}));
   EXPECT_TRUE(Highlighted(0));
@@ -111,6 +117,7 @@ TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
   EXPECT_FALSE(Highlighted(2));
 
   pages->setCurrentWidget(Part<HealthPage>("pgHealth"));
+  window->resize(1500, 420);
   RunEventsUntil([] { return false; }, 200);
   QImage shot = window->grab().toImage();
   ASSERT_FALSE(shot.isNull());
