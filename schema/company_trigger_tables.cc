@@ -31,15 +31,20 @@ TableBuilder TriggerTable(const char* name) {
       .Text({"ProcessTime"}, kTimeWidth)
       .Text({"ProcessUser"}, kUserWidth)
       .Text({"ProcessMacID"}, kMacIDWidth)  // the claim token while claimed
-      .Text({"ReturnMsg"}, 1024)
-      .Index({"CO", "Branch", "Status"});
+      .Text({"ReturnMsg"}, 1024);
   return t;
 }
 
-Table SvrHQTrig() { return TriggerTable("SvrHQTrig").Build(); }
+// ProcessDate in the key serves the freeing of old claims and the health
+// figures, which read today's finished rows of a store among all it ever
+// finished.
+Table SvrHQTrig() {
+  return TriggerTable("SvrHQTrig").Index({"CO", "Branch", "Status", "ProcessDate"}).Build();
+}
 
 Table SvrTrig() {
   return TriggerTable("SvrTrig")
+      .Index({"CO", "Branch", "Status"})
       .Int({"RetryCnt"})
       .Memo({"APIRequest", "APIResponse"})
       .Text({"SAPRetnCode"}, kCodeWidth)

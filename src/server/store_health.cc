@@ -26,22 +26,28 @@ std::string CountOf(const std::string& condition, const char* name) {
   return "COUNT(CASE WHEN " + condition + " THEN 1 END) AS " + name;
 }
 
+// The queue keeps its finished rows for ever, so every read names the
+// statuses it wants (and "done today" its date): the (CO, Branch, Status,
+// ProcessDate) index then reads only those rows, never the whole history.
 void ReadCounts(db::Connection& conn, const std::string& scope, const std::string& today,
                 QueueFigures& q) {
   const std::string regular = std::string(kRegular) + " AND ";
-  db::ResultSet rs = conn.Query(
+  db::ResultSet open = conn.Query(
       "SELECT " + CountOf(regular + "[Status] = '0'", "Waiting") + ", " +
       CountOf(regular + "[Status] = 'P'", "Claimed") + ", " +
       CountOf("[Status] = '2'", "Failed") + ", " +
-      CountOf(regular + "[Status] = '9' AND [ProcessDate] = " + QuotedStr(today), "DoneToday") +
-      ", " + CountOf(std::string(kLoyalty) + " AND [Status] IN ('0', 'P')", "LoyaltyPending") +
-      ", " + CountOf("[Status] = '5'", "LoyaltyFailed") + " FROM SvrHQTrig WITH (NOLOCK)" + scope);
-  q.waiting = static_cast<int>(rs.AsInt(0, "Waiting"));
-  q.claimed = static_cast<int>(rs.AsInt(0, "Claimed"));
-  q.failed = static_cast<int>(rs.AsInt(0, "Failed"));
-  q.done_today = static_cast<int>(rs.AsInt(0, "DoneToday"));
-  q.loyalty_pending = static_cast<int>(rs.AsInt(0, "LoyaltyPending"));
-  q.loyalty_failed = static_cast<int>(rs.AsInt(0, "LoyaltyFailed"));
+      CountOf(std::string(kLoyalty) + " AND [Status] IN ('0', 'P')", "LoyaltyPending") + ", " +
+      CountOf("[Status] = '5'", "LoyaltyFailed") + " FROM SvrHQTrig WITH (NOLOCK)" + scope +
+      " AND [Status] IN ('0', 'P', '2', '5')");
+  q.waiting = static_cast<int>(open.AsInt(0, "Waiting"));
+  q.claimed = static_cast<int>(open.AsInt(0, "Claimed"));
+  q.failed = static_cast<int>(open.AsInt(0, "Failed"));
+  q.loyalty_pending = static_cast<int>(open.AsInt(0, "LoyaltyPending"));
+  q.loyalty_failed = static_cast<int>(open.AsInt(0, "LoyaltyFailed"));
+  db::ResultSet done = conn.Query("SELECT COUNT(*) AS DoneToday FROM SvrHQTrig WITH (NOLOCK)" +
+                                  scope + " AND [Status] = '9' AND [ProcessDate] = " +
+                                  QuotedStr(today) + " AND " + kRegular);
+  q.done_today = static_cast<int>(done.AsInt(0, "DoneToday"));
 }
 
 // The creation stamp of the oldest waiting trigger; a row without a stamp
