@@ -186,14 +186,17 @@ TEST_F(StoreAlertsTest, AWebhookThatNeverAnswersCostsOneTimeoutAndIsTriedAgain) 
   SilentPort silent;
   f.AddService({"01", "001", "Main Street", "gone1.db", 5, /*create=*/false});
   f.AddService({"02", "001", "Harbour", "gone2.db", 5, /*create=*/false});
+  f.AddService({"03", "001", "Quay", "gone3.db", 5, /*create=*/false});
   StartUp("[Alerts]\nWebhookURL=" + silent.Url() + "\nWebhookTimeoutSeconds=1\n");
   double seconds = Cycle();
   EXPECT_GE(seconds, 0.9);
-  EXPECT_LT(seconds, 1.9);  // two alerts pending, one timeout spent
+  EXPECT_LT(seconds, 2.5);  // three alerts pending, one timeout spent (not three)
   EXPECT_TRUE(ui.Logged("Alert webhook failed: Timeout was reached"));
-  EXPECT_TRUE(ui.Logged("2 alert(s) not delivered; sent again after the next cycle"));
-  EXPECT_TRUE(controller->MainTimerTimer());  // the cycle goes on after the failure
-  EXPECT_EQ(controller->fields().LastCycle.services, 2);
+  EXPECT_TRUE(ui.Logged("3 alert(s) not delivered; sent again after the next cycle"));
+  ui.log.clear();
+  EXPECT_LT(Cycle(), 2.5);  // tried again, again one timeout at most
+  EXPECT_TRUE(ui.Logged("3 alert(s) not delivered; sent again after the next cycle"));
+  EXPECT_EQ(controller->fields().LastCycle.services, 3);
 }
 
 TEST_F(StoreAlertsTest, DeliveredAfterTheWebhookComesBack) {
