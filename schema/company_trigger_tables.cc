@@ -1,7 +1,9 @@
 // The two trigger queues of a company database: SvrHQTrig, which tills and
 // branch programs fill for the head-office server (and the Infinity step
 // seeds with POSINF rows), and SvrTrig, which the server fills for branch
-// programs and offline tills.
+// programs and offline tills. SvrHQTrigAudit keeps one row for every failed
+// SvrHQTrig row an operator sent back to waiting: which trigger, its status
+// and message before, who, when and from which machine.
 #include "schema/table_builder.h"
 
 namespace halhq::schema {
@@ -29,15 +31,20 @@ TableBuilder TriggerTable(const char* name) {
       .Text({"ProcessTime"}, kTimeWidth)
       .Text({"ProcessUser"}, kUserWidth)
       .Text({"ProcessMacID"}, kMacIDWidth)  // the claim token while claimed
-      .Text({"ReturnMsg"}, 1024)
-      .Index({"CO", "Branch", "Status"});
+      .Text({"ReturnMsg"}, 1024);
   return t;
 }
 
-Table SvrHQTrig() { return TriggerTable("SvrHQTrig").Build(); }
+// ProcessDate in the key serves the freeing of old claims and the health
+// figures, which read today's finished rows of a store among all it ever
+// finished.
+Table SvrHQTrig() {
+  return TriggerTable("SvrHQTrig").Index({"CO", "Branch", "Status", "ProcessDate"}).Build();
+}
 
 Table SvrTrig() {
   return TriggerTable("SvrTrig")
+      .Index({"CO", "Branch", "Status"})
       .Int({"RetryCnt"})
       .Memo({"APIRequest", "APIResponse"})
       .Text({"SAPRetnCode"}, kCodeWidth)
@@ -46,8 +53,21 @@ Table SvrTrig() {
       .Build();
 }
 
+Table SvrHQTrigAudit() {
+  return TableBuilder("SvrHQTrigAudit", kDb)
+      .Int({"TrigRecID"})
+      .Text({"OldStatus", "NewStatus"}, kFlagWidth)
+      .Text({"OldReturnMsg"}, 1024)
+      .Text({"RetryUser"}, kUserWidth)
+      .Text({"RetryDate"}, kDateWidth)
+      .Text({"RetryTime"}, kTimeWidth)
+      .Text({"RetryMacID"}, kMacIDWidth)
+      .Index({"TrigRecID"})
+      .Build();
+}
+
 }  // namespace
 
-std::vector<Table> CompanyTriggerTables() { return {SvrHQTrig(), SvrTrig()}; }
+std::vector<Table> CompanyTriggerTables() { return {SvrHQTrig(), SvrTrig(), SvrHQTrigAudit()}; }
 
 }  // namespace halhq::schema

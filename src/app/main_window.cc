@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/health_page.h"
 #include "app/qt_text.h"
 #include "app/window_operator.h"
 #include "core/sql_text.h"
@@ -94,6 +95,8 @@ void TfrmMAIN000::createWidgets() {
   pgMain->setObjectName("pgMain");
   pgMain->addTab(pgPage0, "Processors");
   pgMain->addTab(pgPage1, "Stores");
+  pgHealth = new HealthPage(controller_);
+  pgMain->addTab(pgHealth, "Health");
 
   btnStart = Button(" &Start Server", "btnStart");
   btnStop = Button(" &Stop Server", "btnStop");
@@ -178,6 +181,7 @@ void TfrmMAIN000::FormShow() {
   if (trayIcon != nullptr && !IsBlank(title)) trayIcon->setToolTip(ToQt(title));
   lblSvrCategory->setText(ToQt(controller_.fields().lblSvrCategory));
   showStores();
+  pgHealth->showServices();
   versionPanel->setText(ToQt(VersionPanelText(controller_.session())));
   intervalPanel->setText(ToQt(IntervalPanelText(controller_.fields())));
   pgMain->setCurrentWidget(pgPage0);
@@ -221,7 +225,10 @@ void TfrmMAIN000::btnCloseClick() { close(); }
 void TfrmMAIN000::MainTimerTimer() {
   MainTimer->stop();
   InfinityTimer->stop();
+  pgHealth->setCycleRunning(true);
   bool again = controller_.MainTimerTimer();
+  pgHealth->setCycleRunning(false);
+  pgHealth->showLastCycle();
   MainTimer->stop();
   if (again) {
     MainTimer->start(controller_.NextDelayMs());

@@ -1,5 +1,5 @@
 // The main window of the server: the log page "Processors", the Stores grid
-// (password column masked), Start / Stop / Close, the status bar, a pop-up
+// (password column masked), the "Health" page (health_page.h), Start / Stop / Close, the status bar, a pop-up
 // menu on the tray icon and on a right click, and MainTimer, a single-shot
 // timer armed again after each cycle. The window runs no SQL and decides no
 // business rule: it calls the ServerController and shows what it reports.
@@ -23,6 +23,7 @@ class QTimer;
 
 namespace halhq::app {
 
+class HealthPage;
 class WindowOperator;
 
 class TfrmMAIN000 : public QMainWindow {
@@ -74,6 +75,7 @@ class TfrmMAIN000 : public QMainWindow {
   QPlainTextEdit* memNotes;
   QWidget* pgPage1;
   QTableWidget* grdStores;
+  HealthPage* pgHealth;
   QLabel* versionPanel;
   QLabel* intervalPanel;
   QPushButton* btnStart;

@@ -1,5 +1,7 @@
 #include "core/config_file.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +86,32 @@ void ReadHelpDevice(const IniFile& ini, HelpDeviceSettings& h) {
   h.BDDeviceName = ini.Value("HelpDevice", "BDDeviceName", "");
 }
 
+// A limit of the [Alerts] section: blank or absent is "no limit"; a value
+// that is not a whole number of at least 0 is logged and gives no limit.
+int ReadLimit(Session& session, const IniFile& ini, const char* key, int fallback) {
+  std::string text = Trim(ini.Value("Alerts", key, ""));
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || value < 0 || value > 1000000) {
+    LogLine(session, "Configuration file [Alerts] " + std::string(key) + "=" + text +
+                         " ignored: not a whole number");
+    return fallback;
+  }
+  return static_cast<int>(value);
+}
+
+void ReadAlerts(Session& session, const IniFile& ini) {
+  AlertSettings& a = session.env.Alerts;
+  a = AlertSettings{};
+  a.WebhookURL = Trim(ini.Value("Alerts", "WebhookURL", ""));
+  a.MaxWaitingMinutes = ReadLimit(session, ini, "MaxWaitingMinutes", AlertSettings::kNoLimit);
+  a.MaxFailedPerCycle = ReadLimit(session, ini, "MaxFailedPerCycle", AlertSettings::kNoLimit);
+  // A timeout of 0 would mean "wait for ever" to the HTTP client.
+  a.WebhookTimeoutSeconds =
+      std::max(1, ReadLimit(session, ini, "WebhookTimeoutSeconds", a.WebhookTimeoutSeconds));
+}
+
 void ReadKeys(const IniFile& ini, Environment& env) {
   env.SystemFormat = ini.Value("System", "Format", "A");
   ReadDb(ini, "Common", env.Common);
@@ -123,6 +151,7 @@ bool ReadConfigFile(Session& session, const std::string& path) {
                          " ignored: " + p.reason);
   }
   ReadKeys(ini, session.env);
+  ReadAlerts(session, ini);
   session.env.ConfigFile = path;
   DeriveValues(session);
   return true;

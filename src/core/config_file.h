@@ -7,6 +7,8 @@
 //   Host=/srv/halcyon
 //   DBName=common.db
 //   ServicePswd=secret
+//   [Alerts]                ; optional: see AlertSettings (environment.h)
+//   WebhookURL=http://monitor:8080/halhq
 //
 // The file sits at /etc/halcyon/MSHelp16.cnf unless the command line's
 // --config or the environment variable HALHQ_CONFIG names another.

@@ -50,6 +50,22 @@ struct HelpDeviceSettings {
   std::string BDDeviceCode, BDDeviceName;
 };
 
+// The configuration file's [Alerts] section: where the server reports a store
+// that cannot be reached or falls behind, and the limits that say "behind".
+//
+//   [Alerts]
+//   WebhookURL=http://monitor.example:8080/halhq   ; blank: no alerts are sent
+//   MaxWaitingMinutes=30                           ; blank: no limit
+//   MaxFailedPerCycle=5                            ; blank: no limit
+//   WebhookTimeoutSeconds=5                        ; the longest a message may take
+struct AlertSettings {
+  static constexpr int kNoLimit = -1;
+  std::string WebhookURL;
+  int MaxWaitingMinutes = kNoLimit;
+  int MaxFailedPerCycle = kNoLimit;
+  int WebhookTimeoutSeconds = 5;
+};
+
 struct Environment {
   // Program folder with a trailing "/", and the folders below it.
   std::string ExePath;
@@ -75,6 +91,8 @@ struct Environment {
 
   // Password of the server user's log-in to each company database.
   std::string ServicePswd;
+
+  AlertSettings Alerts;
 
   // Where the configuration was read from, and the keys kept but not used.
   std::string ConfigFile;

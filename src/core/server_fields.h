@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/store_cycle.h"
+
 namespace halhq {
 
 // One service of the Stores grid, in the grid's column order, then the
@@ -74,6 +76,8 @@ struct ServerFields {
   std::string lblSvrCategory = "Service Category";
   StoresGrid grdStores;
   CycleReport LastCycle;
+  // One entry per service of the grid, in grid order; kept from cycle to cycle.
+  std::vector<StoreCycle> StoreCycles;
 };
 
 }  // namespace halhq

@@ -5,6 +5,8 @@
 #include "core/data_modules.h"
 #include "core/log.h"
 #include "core/sql_text.h"
+#include "server/cycle_summary.h"
+#include "server/store_health.h"
 
 namespace halhq {
 namespace {
@@ -45,13 +47,15 @@ void ReadInfinitySwitch(Session& session, ServerFields& f) {
 
 // The service's work after its company database is connected; true when it
 // ran to its end.
-bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps) {
+bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, StoreCycle& store) {
   sld_CreateWorkGrids(session);
   if (!steps.LogIn(session)) {
     Free_WorkGrids(session);
     LogLine(session, "Processing ERROR: " + session.ErrorText);
+    store.error = session.ErrorText;
     return false;
   }
+  store.reached = true;
   ReadInfinitySwitch(session, f);
   LogLine(session, "Store : [" + f.sHALDBase + "] " + f.sSvrDisplayName);
   session.ctx.ServiceHost = f.sHALHost;
@@ -61,6 +65,7 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps) {
     f.sInfinityActive = false;
     steps.PrepareInfinityRun(session);
   }
+  ReadStoreQueue(session, store);
   Free_WorkGrids(session);
   return true;
 }
@@ -68,17 +73,19 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps) {
 // One service, numbered `number` of `count`; true when it ran to its end.
 // An unexpected error is logged and the service's database released.
 bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, int number,
-                    int count) {
+                    int count, StoreCycle& store) {
   const std::string position = IntToStr(number) + " of " + IntToStr(count);
   LogLine(session, "------->> Processing Server: " + position);
   if (!ConnectDB_HAL(session, CompanySettings(f))) {
     LogLine(session, session.ErrorText);
+    store.error = session.ErrorText;
     return false;
   }
   bool done = false;
   try {
-    done = WorkService(session, f, steps);
+    done = WorkService(session, f, steps, store);
   } catch (const std::exception& e) {
+    store.error = e.what();
     Free_WorkGrids(session);
     LogLine(session, "Processing ERROR: unexpected error on server " + position + ": " + e.what());
   }
@@ -97,12 +104,16 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
   const std::vector<StoreRow>& rows = fields.grdStores.Rows();
   fields.sSvrCount = static_cast<int>(fields.grdStores.ServiceCount());
   fields.LastCycle = {fields.sSvrCount, 0};
+  fields.StoreCycles.resize(fields.sSvrCount);
   for (int i = 0; i < fields.sSvrCount; ++i) {
     SelectService(session, fields, rows[i]);
-    if (ProcessService(session, fields, steps, i + 1, fields.sSvrCount)) {
+    StoreCycleTimer timer(fields.StoreCycles[i]);
+    if (ProcessService(session, fields, steps, i + 1, fields.sSvrCount, fields.StoreCycles[i])) {
       ++fields.LastCycle.processed;
     }
+    timer.Finish(session.clock);
   }
+  LogCycleSummary(session, fields);
   return true;
 }
 

@@ -10,6 +10,9 @@
 //   ------->> Processing Server: 2 of 2
 //   Store : [store2.db] Main Street
 //   ------->> Processing Server: 2 / 2 ... DONE
+//
+//   Summary [gone.db] Main Street : claimed 0, done 0, failed 0, 0.0 seconds - NOT PROCESSED
+//   Summary [store2.db] Harbour : claimed 3, done 2, failed 1, 0.4 seconds
 #ifndef HALHQ_SERVER_CYCLE_H_
 #define HALHQ_SERVER_CYCLE_H_
 
@@ -31,8 +34,9 @@ struct CycleSteps {
   std::function<void(Session&)> PrepareInfinityRun = [](Session&) {};
 };
 
-// Processes every service of fields.grdStores in grid order and leaves the
-// counts in fields.LastCycle. Always true.
+// Processes every service of fields.grdStores in grid order, leaves the
+// counts in fields.LastCycle and each store's figures in fields.StoreCycles,
+// and ends with one summary line per store (cycle_summary.h). Always true.
 bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps);
 
 }  // namespace halhq

@@ -28,6 +28,7 @@ bool ServerController::MainTimerTimer() {
   in_cycle_ = true;
   session_.ui.ProcessEvents();
   Process_Services(session_, fields_, steps_);
+  alerts_.Review(session_, fields_);
   in_cycle_ = false;
   if (fields_.lStopProcesses) return false;
   session_.ui.ProcessEvents();

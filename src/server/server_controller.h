@@ -16,6 +16,7 @@
 #include "core/server_fields.h"
 #include "core/session.h"
 #include "server/startup.h"
+#include "server/store_alerts.h"
 
 namespace halhq {
 
@@ -37,8 +38,9 @@ class ServerController {
   void Start();
   // "Stopping Server....": the flag that ends the run after a cycle.
   void Stop();
-  // One processing cycle. True when the timer is to be armed again for
-  // NextDelayMs(); false when a stop was requested (the server is idle).
+  // One processing cycle, then the alerts of its store figures. True when
+  // the timer is to be armed again for NextDelayMs(); false when a stop was
+  // requested (the server is idle).
   bool MainTimerTimer();
 
   int NextDelayMs() const { return fields_.sInterval * 1000; }
@@ -52,12 +54,14 @@ class ServerController {
   ServerFields& fields() { return fields_; }
   const ServerFields& fields() const { return fields_; }
   Session& session() { return session_; }
+  const AlertMonitor& alerts() const { return alerts_; }
 
  private:
   Session& session_;
   CycleSteps steps_;
   ServerFields fields_;
   bool in_cycle_ = false;
+  AlertMonitor alerts_;
 };
 
 }  // namespace halhq

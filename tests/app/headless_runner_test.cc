@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 #include <sstream>
 
 #include "app/exit_status.h"
@@ -46,10 +47,15 @@ TEST_F(HeadlessRunnerTest, OnceProcessesEveryServiceAndExitsZero) {
       stamp + "Starting Server....\n" + stamp + "------->> Processing Server: 1 of 1\n" + stamp +
       "Store : [store1.db] Main Street\n" + stamp + "store1.db - Triggers to Process : 1\n";
   const std::string tail = stamp + "store1.db - Triggers to Process : 1...Done\n" + stamp +
-                           "------->> Processing Server: 1 / 1 ... DONE\n" + stamp + " \n";
+                           "------->> Processing Server: 1 / 1 ... DONE\n" + stamp + " \n" +
+                           stamp +
+                           "Summary [store1.db] Main Street : claimed 1, done 1, failed 0, N "
+                           "seconds\n";
+  const std::string shown =
+      std::regex_replace(out.str(), std::regex("[0-9]+\\.[0-9] seconds"), "N seconds");
   EXPECT_EQ(out.str().substr(0, head.size()), head);
-  ASSERT_GE(out.str().size(), tail.size());
-  EXPECT_EQ(out.str().substr(out.str().size() - tail.size()), tail);
+  ASSERT_GE(shown.size(), tail.size());
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
   EXPECT_EQ(LogFile(), out.str());
   db::ResultSet rs =
       db::sqlite::SqliteConnection::Open(store, f.clock)->Query("SELECT [Status] FROM SvrHQTrig");

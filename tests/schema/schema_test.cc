@@ -191,6 +191,9 @@ const ExpectedTable kExpectedTables[] = {
     {Database::kCompany, "SvrHQTrig",
      "[RecID], [Status], [TxTp], [ProcessDate], [ProcessMacID], [ReturnMsg]"},
     {Database::kCompany, "SVRHQTrig", "[CreateDate], [Text1], [TillNo]"},
+    {Database::kCompany, "SvrHQTrigAudit",
+     "[TrigRecID], [OldStatus], [NewStatus], [OldReturnMsg], [RetryUser], [RetryDate], "
+     "[RetryTime], [RetryMacID]"},
     {Database::kCompany, "SVRTrig",
      "[ReturnMSG], [SAPRetnCode], [SAPRetnMsg], [SAPKey], [RetryCnt], [APIResponse]"},
     {Database::kCompany, "SysAP", "[CO], [AP], [FromDate], [ToDate], [Apopen], [Apactive]"},

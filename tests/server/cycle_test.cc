@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <stdexcept>
 
 #include "server/server_controller.h"
@@ -68,8 +69,14 @@ TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
       "Store : [store2.db] Harbour",
       "store2.db - No Trigger Records To Process",
       "------->> Processing Server: 2 / 2 ... DONE",
-      " "};
-  EXPECT_EQ(Texts(), expected);
+      " ",
+      "Summary [gone.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT PROCESSED",
+      "Summary [store2.db] Harbour : claimed 0, done 0, failed 0, N seconds"};
+  std::vector<std::string> texts = Texts();
+  for (std::string& text : texts) {
+    text = std::regex_replace(text, std::regex("[0-9]+\\.[0-9] seconds"), "N seconds");
+  }
+  EXPECT_EQ(texts, expected);
   EXPECT_EQ(claimed, std::vector<std::string>{"02/001"});
   EXPECT_EQ(controller->fields().LastCycle.services, 2);
   EXPECT_EQ(controller->fields().LastCycle.processed, 1);

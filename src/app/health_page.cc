@@ -1,0 +1,156 @@
+#include "app/health_page.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/qt_text.h"
+#include "core/log.h"
+#include "core/system_error.h"
+#include "server/health_report.h"
+#include "server/trigger_retry.h"
+
+namespace halhq::app {
+namespace {
+
+constexpr const char* kLastCleanHeader = "Last clean cycle";
+const int kLastCleanColumn = static_cast<int>(kHealthColumns.size());
+
+bool Alarming(const StoreHealth& h, const AlertSettings& limits) {
+  return !h.reachable || h.queue.failed > 0 || h.queue.loyalty_failed > 0 ||
+         !WithinLimits(h, limits);
+}
+
+}  // namespace
+
+HealthPage::HealthPage(ServerController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+  setObjectName("pgHealth");
+  grdHealth = new QTableWidget(0, kLastCleanColumn + 1);
+  grdHealth->setObjectName("grdHealth");
+  QStringList headers;
+  for (const char* header : kHealthColumns) headers << header;
+  headers << kLastCleanHeader;
+  grdHealth->setHorizontalHeaderLabels(headers);
+  grdHealth->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdHealth->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdHealth->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdHealth->verticalHeader()->hide();
+  grdHealth->horizontalHeader()->setStretchLastSection(true);
+
+  btnRefresh = new QPushButton("&Refresh");
+  btnRefresh->setObjectName("btnRefresh");
+  btnRetryFailed = new QPushButton("Retry &failed");
+  btnRetryFailed->setObjectName("btnRetryFailed");
+  connect(btnRefresh, &QPushButton::clicked, this, &HealthPage::btnRefreshClick);
+  connect(btnRetryFailed, &QPushButton::clicked, this, &HealthPage::btnRetryFailedClick);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnRefresh);
+  buttons->addWidget(btnRetryFailed);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grdHealth, 1);
+  layout->addLayout(buttons);
+}
+
+std::vector<StoreRow> HealthPage::services() const {
+  const StoresGrid& grid = controller_.fields().grdStores;
+  return {grid.Rows().begin(), grid.Rows().begin() + static_cast<long>(grid.ServiceCount())};
+}
+
+void HealthPage::showServices() {
+  std::vector<StoreRow> stores = services();
+  grdHealth->setRowCount(static_cast<int>(stores.size()));
+  for (int r = 0; r < static_cast<int>(stores.size()); ++r) {
+    const StoreRow& s = stores[r];
+    QStringList cells = {ToQt(s.DefCO), ToQt(s.DefBranch), ToQt(s.DisplayName), "not read yet"};
+    for (int c = 0; c <= kLastCleanColumn; ++c) {
+      grdHealth->setItem(r, c, new QTableWidgetItem(c < cells.size() ? cells[c] : ""));
+    }
+  }
+  grdHealth->resizeColumnsToContents();
+}
+
+void HealthPage::showLastCycle() {
+  const ServerFields& f = controller_.fields();
+  std::vector<StoreRow> stores = services();
+  std::vector<StoreHealth> rows;
+  for (size_t i = 0; i < stores.size() && i < f.StoreCycles.size(); ++i) {
+    rows.push_back(HealthFromCycle(stores[i], f.StoreCycles[i]));
+  }
+  showRows(rows);
+}
+
+void HealthPage::showRows(const std::vector<StoreHealth>& rows) {
+  grdHealth->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) showRow(r, rows[r]);
+  grdHealth->resizeColumnsToContents();
+}
+
+void HealthPage::showRow(int row, const StoreHealth& health) {
+  std::vector<std::string> cells = HealthCells(health);
+  cells.push_back(health.last_clean_cycle);
+  const bool alarm = Alarming(health, controller_.session().env.Alerts);
+  for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+    auto* item = new QTableWidgetItem(ToQt(cells[c]));
+    if (alarm) item->setBackground(QColor(QRgb(kHealthAlarmColor)));
+    if (c == kHealthLastFailureColumn) item->setToolTip(ToQt(cells[c]));
+    grdHealth->setItem(row, c, item);
+  }
+}
+
+void HealthPage::setCycleRunning(bool running) {
+  btnRetryFailed->setEnabled(!running);
+  btnRefresh->setEnabled(!running);
+}
+
+void HealthPage::btnRefreshClick() {
+  if (controller_.InCycle()) return;
+  Session& session = controller_.session();
+  SetCursorMode(session, "SQL");
+  showRows(CollectStoreHealth(services(), session.clock));
+  SetCursorMode(session, "RESET");
+}
+
+void HealthPage::btnRetryFailedClick() {
+  Session& session = controller_.session();
+  std::vector<StoreRow> stores = services();
+  const int row = grdHealth->currentRow();
+  if (controller_.InCycle() || row < 0 || row >= static_cast<int>(stores.size())) return;
+  const StoreRow& store = stores[row];
+  const std::string title = "[" + store.LocDBDBase + "] " + store.DisplayName;
+  try {
+    std::unique_ptr<db::Connection> conn = OpenStoreDatabase(store, session.clock);
+    std::vector<FailedTrigger> found =
+        FindFailedTriggers(*conn, {store.DefCO, store.DefBranch, "", ""});
+    if (found.empty()) {
+      ErrorBox(session, "No failed triggers to retry in " + title);
+      return;
+    }
+    if (!AskYesNo(session, "Retry failed",
+                  "\nSend " + std::to_string(found.size()) + " failed triggers of " + title +
+                      " back to waiting?")) {
+      return;
+    }
+    int retried = 0;
+    std::string error;
+    RetryStamp stamp = OperatorStamp(session.clock);
+    if (!RetryFailedTriggers(*conn, found, stamp, &retried, &error)) {
+      ErrorBox(session, "Retry failed for " + title + ":\r" + error);
+      return;
+    }
+    LogLine(session, "Retry failed: " + std::to_string(retried) + " triggers of " + title +
+                         " sent back to waiting by " + stamp.user);
+  } catch (const db::DbError& e) {
+    ErrorBox(session, "Retry failed for " + title + ":\r" + e.what());
+  }
+  StoreHealth fresh = ReadStoreHealth(store, session.clock);
+  const std::vector<StoreCycle>& cycles = controller_.fields().StoreCycles;
+  if (row < static_cast<int>(cycles.size())) fresh.last_clean_cycle = cycles[row].last_clean_cycle;
+  showRow(row, fresh);
+}
+
+}  // namespace halhq::app

@@ -1,0 +1,56 @@
+// The "Health" page of the main window: one row per store with the figures
+// of its trigger queue (the same table as halhq-status) and the time of its
+// last clean cycle. The rows are refreshed after every cycle from the
+// cycle's own reading; "Refresh" reads every store now. Rows of stores that
+// cannot be reached, have failed triggers or stand beyond the [Alerts]
+// limits are highlighted. "Retry failed" sends the failed triggers of the
+// selected store back to waiting, after a question, with one audit row each.
+// The page runs no SQL itself: it calls the health and retry routines.
+#ifndef HALHQ_APP_HEALTH_PAGE_H_
+#define HALHQ_APP_HEALTH_PAGE_H_
+
+#include <QWidget>
+#include <vector>
+
+#include "server/server_controller.h"
+#include "server/store_health.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace halhq::app {
+
+// The background of a highlighted row.
+inline constexpr unsigned kHealthAlarmColor = 0xffc8c8;
+
+class HealthPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `controller` must outlive the page.
+  explicit HealthPage(ServerController& controller, QWidget* parent = nullptr);
+
+  // The stores of the grid, figures not read yet.
+  void showServices();
+  // The figures the last cycle left.
+  void showLastCycle();
+  // Retry is refused while a cycle runs.
+  void setCycleRunning(bool running);
+
+  void btnRefreshClick();
+  void btnRetryFailedClick();
+
+ private:
+  void showRows(const std::vector<StoreHealth>& rows);
+  void showRow(int row, const StoreHealth& health);
+  std::vector<StoreRow> services() const;
+
+  ServerController& controller_;
+  QTableWidget* grdHealth;
+  QPushButton* btnRefresh;
+  QPushButton* btnRetryFailed;
+};
+
+}  // namespace halhq::app
+
+#endif  // HALHQ_APP_HEALTH_PAGE_H_

@@ -1,0 +1,48 @@
+// How one store stands: the figures of its trigger queue (SvrHQTrig) as read
+// at one moment, and what the latest processing cycle did for it. Plain
+// values: the cycle fills them, the window, the status tool and the alerts
+// read them.
+//
+//   waiting 2, claimed 0, failed 1 ("2"), done today 14, oldest waiting 35 minutes,
+//   last failure 2025/03/02 08:01:10 "[HQ-POSCSH-003] NO DocHeader Record Found",
+//   loyalty (POSINF) pending 1, failed ("5") 0
+#ifndef HALHQ_CORE_STORE_CYCLE_H_
+#define HALHQ_CORE_STORE_CYCLE_H_
+
+#include <string>
+
+namespace halhq {
+
+// The queue of one company and branch. Counts of waiting, claimed and done
+// leave the loyalty rows (type POSINF) out; they have their own two counts.
+struct QueueFigures {
+  int waiting = 0;     // "0"
+  int claimed = 0;     // "P"
+  int failed = 0;      // "2"
+  int done_today = 0;  // "9" with today's ProcessDate
+  // Minutes since the creation stamp of the oldest waiting trigger; -1 when
+  // nothing waits (or no waiting trigger carries a creation stamp).
+  long long oldest_waiting_minutes = -1;
+  std::string last_failure_time;     // "yyyy/mm/dd hh:mm:ss" of the latest "2"/"5"; blank: none
+  std::string last_failure_message;  // its message on one line
+  int loyalty_pending = 0;           // POSINF "0" or "P"
+  int loyalty_failed = 0;            // "5"
+};
+
+// One store in the latest cycle, and the last time its cycle was clean.
+struct StoreCycle {
+  bool reached = false;  // connected and logged in
+  bool clean = false;    // no log-in or database failure in this cycle
+  std::string error;     // why not reached, or which read failed
+  int claimed = 0;       // triggers claimed in this cycle
+  int done = 0;          // of those, finished "9"
+  int failed = 0;        // of those, failed "2"
+  double seconds = 0;    // time spent on the store
+  bool queue_read = false;  // `queue` holds this cycle's figures
+  QueueFigures queue;
+  std::string last_clean_cycle;  // "yyyy/mm/dd hh:mm:ss"; blank: never
+};
+
+}  // namespace halhq
+
+#endif  // HALHQ_CORE_STORE_CYCLE_H_

@@ -1,0 +1,42 @@
+#include "server/cycle_summary.h"
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+
+namespace halhq {
+
+StoreCycleTimer::StoreCycleTimer(StoreCycle& store)
+    : store_(store), started_(std::chrono::steady_clock::now()) {
+  std::string last_clean = store_.last_clean_cycle;
+  store_ = StoreCycle{};
+  store_.last_clean_cycle = last_clean;
+}
+
+void StoreCycleTimer::Finish(const Clock& clock) {
+  std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started_;
+  store_.seconds = spent.count();
+  store_.clean = store_.reached && store_.queue_read && store_.error.empty();
+  if (store_.clean) {
+    LocalTime now = clock.Now();
+    store_.last_clean_cycle = DateText(now) + " " + TimeText(now);
+  }
+}
+
+std::string StoreSummaryLine(const StoreRow& service, const StoreCycle& store) {
+  std::string line = fmt::format("Summary [{}] {} : claimed {}, done {}, failed {}, {:.1f} seconds",
+                                 service.LocDBDBase, service.DisplayName, store.claimed,
+                                 store.done, store.failed, store.seconds);
+  if (!store.reached) return line + " - NOT PROCESSED";
+  if (!store.clean) return line + " - DATABASE ERROR";
+  return line;
+}
+
+void LogCycleSummary(Session& session, const ServerFields& fields) {
+  const std::vector<StoreRow>& rows = fields.grdStores.Rows();
+  for (size_t i = 0; i < fields.StoreCycles.size() && i < fields.grdStores.ServiceCount(); ++i) {
+    LogLine(session, StoreSummaryLine(rows[i], fields.StoreCycles[i]));
+  }
+}
+
+}  // namespace halhq

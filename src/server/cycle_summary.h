@@ -1,0 +1,43 @@
+// The end of every processing cycle: one summary line per store, and per
+// store the time of its last clean cycle (connected, logged in, queue read,
+// no unexpected error).
+//
+//   Summary [store1.db] Main Street : claimed 3, done 2, failed 1, 0.4 seconds
+//   Summary [gone.db] Harbour : claimed 0, done 0, failed 0, 0.0 seconds - NOT PROCESSED
+#ifndef HALHQ_SERVER_CYCLE_SUMMARY_H_
+#define HALHQ_SERVER_CYCLE_SUMMARY_H_
+
+#include <chrono>
+#include <string>
+
+#include "core/server_fields.h"
+#include "core/session.h"
+#include "core/store_cycle.h"
+
+namespace halhq {
+
+// Measures one store's part of a cycle: its figures of the previous cycle
+// are cleared at construction (the last clean time stays); Finish() records
+// the seconds spent and, when the store's cycle was clean, the local time.
+// `store` must outlive the timer.
+class StoreCycleTimer {
+ public:
+  explicit StoreCycleTimer(StoreCycle& store);
+  StoreCycleTimer(const StoreCycleTimer&) = delete;
+  StoreCycleTimer& operator=(const StoreCycleTimer&) = delete;
+
+  void Finish(const Clock& clock);
+
+ private:
+  StoreCycle& store_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+std::string StoreSummaryLine(const StoreRow& service, const StoreCycle& store);
+
+// Logs the summary line of every service of the grid, in grid order.
+void LogCycleSummary(Session& session, const ServerFields& fields);
+
+}  // namespace halhq
+
+#endif  // HALHQ_SERVER_CYCLE_SUMMARY_H_

@@ -1,0 +1,155 @@
+// The window's Health page on the offscreen platform: the table after a
+// cycle with failed rows highlighted, "Retry failed" on the selected store
+// with its audit rows, and a screenshot of the page kept as a test artefact
+// (in $HALHQ_TEST_ARTEFACTS, else artefacts/ below the working folder).
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/health_page.h"
+#include "app/main_window.h"
+#include "app/window_operator.h"
+#include "app/window_test_app.h"
+#include "server/health_fixture.h"
+#include "server/trigger_retry.h"
+
+namespace halhq::app {
+namespace {
+
+using halhq::testing::HealthFixture;
+
+std::filesystem::path ArtefactFolder() {
+  const char* folder = std::getenv("HALHQ_TEST_ARTEFACTS");
+  std::filesystem::path path = folder != nullptr && *folder ? folder : "artefacts";
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+// The queue stands still during the cycles: the page shows what the stores hold.
+CycleSteps StillQueue() {
+  CycleSteps steps;
+  steps.ClaimTriggers = [](Session&) {};
+  return steps;
+}
+
+class HealthPageTest : public ::testing::Test {
+ protected:
+  HealthPageTest() {
+    TestApplication();
+    f.AddService({"01", "001", "Main Street", "store1.db", 1});
+    f.AddService({"02", "001", "Harbour", "gone.db", 1, /*create=*/false});
+    f.AddService({"03", "001", "Quay", "quay.db", 1});
+    f.SeedEveryStatus("store1.db");
+    window = std::make_unique<TfrmMAIN000>(controller, ui, f.Options());
+    window->show();
+    EXPECT_TRUE(RunEventsUntil([&] {
+      auto* notes = window->findChild<QPlainTextEdit*>("memNotes");
+      return notes->toPlainText().contains("Press Start to Begin Server");
+    }));
+  }
+
+  template <typename T>
+  T* Part(const char* name) {
+    T* part = window->findChild<T*>(name);
+    EXPECT_NE(part, nullptr) << name;
+    return part;
+  }
+
+  QStringList Row(int row) {
+    auto* grid = Part<QTableWidget>("grdHealth");
+    QStringList cells;
+    for (int c = 0; c < grid->columnCount(); ++c) cells << grid->item(row, c)->text();
+    return cells;
+  }
+
+  bool Highlighted(int row) {
+    return Part<QTableWidget>("grdHealth")->item(row, 0)->background().color() ==
+           QColor(QRgb(kHealthAlarmColor));
+  }
+
+  // One cycle through Start, then Stop.
+  void RunOneCycle() {
+    Part<QPushButton>("btnStart")->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return controller.fields().StoreCycles.size() == 3; }));
+    Part<QPushButton>("btnStop")->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return Part<QPushButton>("btnStart")->isVisible(); }));
+  }
+
+  HealthFixture f;
+  WindowOperator ui;
+  Session session{ui, f.clock};
+  ServerController controller{session, StillQueue()};
+  std::unique_ptr<TfrmMAIN000> window;
+};
+
+TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
+  auto* pages = Part<QTabWidget>("pgMain");
+  ASSERT_EQ(pages->tabText(2), "Health");
+  auto* grid = Part<QTableWidget>("grdHealth");
+  ASSERT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(Row(0).mid(0, 4), QStringList({"01", "001", "Main Street", "not read yet"}));
+  QStringList headers;
+  for (int c = 0; c < grid->columnCount(); ++c) headers << grid->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(headers, QStringList({"Company", "Branch", "Store", "Reachable", "Waiting", "Claimed",
+                                  "Failed", "Done today", "Oldest waiting", "Loyalty pending",
+                                  "Loyalty failed", "Last failure", "Last clean cycle"}));
+
+  RunOneCycle();
+  EXPECT_EQ(Row(0), QStringList({"01", "001", "Main Street", "yes", "2", "1", "2", "1", "34 min",
+                                 "1", "1",
+                                 "2025/03/02 08:01:10 [HQ-POSCSH-003] NO DocHeader Record Found",
+                                 "2025/03/02 08:04:09"}));
+  EXPECT_EQ(Row(1).mid(0, 4), QStringList({"02", "001", "Harbour", "NO"}));
+  EXPECT_EQ(Row(1)[11].toStdString(),
+            "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database "
+            "file not found: " +
+                f.dir.File("gone.db"));
+  EXPECT_EQ(Row(2), QStringList({"03", "001", "Quay", "yes", "0", "0", "0", "0", "", "0", "0", "",
+                                 "2025/03/02 08:04:09"}));
+  EXPECT_TRUE(Highlighted(0));
+  EXPECT_TRUE(Highlighted(1));
+  EXPECT_FALSE(Highlighted(2));
+
+  pages->setCurrentWidget(Part<HealthPage>("pgHealth"));
+  window->resize(1500, 420);
+  RunEventsUntil([] { return false; }, 200);
+  QImage shot = window->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  std::filesystem::path file = ArtefactFolder() / "health_page.png";
+  ASSERT_TRUE(shot.save(QString::fromStdString(file.string())));
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+}
+
+TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
+  RunOneCycle();
+  Part<QTableWidget>("grdHealth")->setCurrentCell(0, 0);
+  QTimer::singleShot(0, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    modal->findChild<QPushButton*>("btnYes")->click();
+  });
+  Part<QPushButton>("btnRetryFailed")->click();
+
+  EXPECT_EQ(f.Rows("store1.db", "SELECT [RecID] FROM SvrHQTrig WHERE [Status] = '0' ORDER BY [RecID]",
+                   {"RecID"}),
+            (std::vector<std::string>{"1", "2", "4", "5", "8", "9"}));
+  EXPECT_EQ(f.Rows("store1.db", "SELECT [TrigRecID], [OldStatus] FROM SvrHQTrigAudit ORDER BY [RecID]",
+                   {"TrigRecID", "OldStatus"}),
+            (std::vector<std::string>{"4|2", "5|2", "9|5"}));
+  EXPECT_EQ(Row(0).mid(3, 9), QStringList({"yes", "4", "1", "0", "1", "904 min", "2", "0", ""}));
+  EXPECT_FALSE(Highlighted(0));
+  auto* log = window->findChild<QPlainTextEdit*>("memNotes");
+  EXPECT_TRUE(log->toPlainText().contains(
+      QString::fromStdString("Retry failed: 3 triggers of [store1.db] Main Street sent back to "
+                             "waiting by " +
+                             OperatorStamp(f.clock).user)));
+}
+
+}  // namespace
+}  // namespace halhq::app

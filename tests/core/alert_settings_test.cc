@@ -1,0 +1,58 @@
+// The [Alerts] section of the configuration file: the webhook, the limits
+// (absent or blank: no limit), a limit that is not a whole number.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/config_file.h"
+#include "support/recording_operator.h"
+#include "support/session_fixture.h"
+
+namespace halhq {
+namespace {
+
+using testing::SessionFixture;
+
+AlertSettings ReadAlerts(SessionFixture& f, const std::string& section) {
+  std::string path = f.dir.File("MSHelp16.cnf");
+  std::ofstream(path, std::ios::binary) << "[Common]\nHost=x\n" << section;
+  EXPECT_TRUE(ReadConfigFile(f.session, path));
+  return f.session.env.Alerts;
+}
+
+TEST(AlertSettingsTest, SectionValuesLimitsAndDefaults) {
+  struct Case {
+    const char* section;
+    std::string url;
+    int max_waiting, max_failed, timeout;
+  };
+  const int none = AlertSettings::kNoLimit;
+  const Case cases[] = {
+      {"", "", none, none, 5},
+      {"[Alerts]\nWebhookURL = http://127.0.0.1:9/alert?token=a;b \nMaxWaitingMinutes=30\n"
+       "MaxFailedPerCycle=0\nWebhookTimeoutSeconds=2\n",
+       "http://127.0.0.1:9/alert?token=a;b", 30, 0, 2},
+      {"[alerts]\nmaxwaitingminutes= 15 \nMaxFailedPerCycle=\n", "", 15, none, 5},
+      {"[Alerts]\nMaxWaitingMinutes=half an hour\nMaxFailedPerCycle=-3\n"
+       "WebhookTimeoutSeconds=0\n",
+       "", none, none, 1},
+  };
+  for (const Case& c : cases) {
+    SessionFixture f;
+    AlertSettings a = ReadAlerts(f, c.section);
+    EXPECT_EQ(a.WebhookURL, c.url) << c.section;
+    EXPECT_EQ(a.MaxWaitingMinutes, c.max_waiting) << c.section;
+    EXPECT_EQ(a.MaxFailedPerCycle, c.max_failed) << c.section;
+    EXPECT_EQ(a.WebhookTimeoutSeconds, c.timeout) << c.section;
+  }
+}
+
+TEST(AlertSettingsTest, ALimitThatIsNotANumberIsLogged) {
+  SessionFixture f;
+  ReadAlerts(f, "[Alerts]\nMaxWaitingMinutes=half an hour\n");
+  EXPECT_TRUE(f.ui.Logged(
+      "Configuration file [Alerts] MaxWaitingMinutes=half an hour ignored: not a whole number"));
+}
+
+}  // namespace
+}  // namespace halhq

@@ -1,0 +1,136 @@
+// The end of a cycle: one summary line per store with the cycle's claimed,
+// done and failed triggers and its seconds; the last clean cycle per store.
+#include "server/cycle_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "server/health_fixture.h"
+#include "server/server_controller.h"
+#include "support/recording_operator.h"
+
+namespace halhq {
+namespace {
+
+using testing::HealthFixture;
+using testing::RecordingOperator;
+using testing::TrigRow;
+
+class CycleSummaryTest : public ::testing::Test {
+ protected:
+  CycleSummaryTest() {
+    f.AddService({"01", "001", "Main Street", "store1.db"});
+    f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
+    for (const char* doc : {"INV001", "BAD", "INV002"}) {
+      TrigRow t{"0", "POSCSH", "2025/03/02", "08:00:00", "", "", ""};
+      t.doc_no = doc;
+      f.InsertTrigger("store1.db", t);
+    }
+    handlers.sales = [](Session& s) {
+      if (s.trig.TrigDocNo == "BAD") {
+        s.trig.ReturnMsg = "[HQ-POSCSH-003] NO DocHeader Record Found";
+        return false;
+      }
+      s.trig.TrigStatus = "9";
+      return true;
+    };
+    CycleSteps steps;
+    steps.LogIn = [this](Session& s) { return !fail_log_in && sli_LogIn(s); };
+    steps.ClaimTriggers = [this](Session& s) {
+      hq_ClaimTriggers(s, handlers);
+      if (break_queue) s.db.halcyon->Execute("ALTER TABLE SvrHQTrig RENAME TO SvrHQTrigGone");
+    };
+    controller = std::make_unique<ServerController>(session, std::move(steps));
+    EXPECT_TRUE(controller->StartUp(f.Options()));
+    controller->Start();
+  }
+
+  // The summary lines of the last cycle, seconds shown as "N".
+  std::vector<std::string> Summary() {
+    std::vector<std::string> lines;
+    for (const std::string& line : ui.log) {
+      std::string text = line.substr(line.find("]  ") + 3);
+      if (text.rfind("Summary ", 0) != 0) continue;
+      lines.push_back(std::regex_replace(text, std::regex("[0-9]+\\.[0-9] seconds"), "N seconds"));
+    }
+    return lines;
+  }
+
+  void Cycle() {
+    ui.log.clear();
+    ASSERT_TRUE(controller->MainTimerTimer());
+  }
+
+  const StoreCycle& Store(int i) { return controller->fields().StoreCycles.at(i); }
+
+  HealthFixture f;
+  RecordingOperator ui;
+  Session session{ui, f.clock};
+  TriggerHandlers handlers;
+  bool fail_log_in = false;
+  bool break_queue = false;
+  std::unique_ptr<ServerController> controller;
+};
+
+TEST_F(CycleSummaryTest, OneLinePerStoreWithTheCycleFigures) {
+  Cycle();
+  EXPECT_EQ(Summary(),
+            (std::vector<std::string>{
+                "Summary [store1.db] Main Street : claimed 3, done 2, failed 1, N seconds",
+                "Summary [gone.db] Harbour : claimed 0, done 0, failed 0, N seconds - NOT "
+                "PROCESSED"}));
+  // The summary ends the cycle.
+  ASSERT_GE(ui.log.size(), 2u);
+  EXPECT_NE(ui.log[ui.log.size() - 2].find("Summary [store1.db]"), std::string::npos);
+  EXPECT_NE(ui.log.back().find("Summary [gone.db]"), std::string::npos);
+  EXPECT_TRUE(Store(0).reached);
+  EXPECT_TRUE(Store(0).clean);
+  EXPECT_GE(Store(0).seconds, 0.0);
+  EXPECT_EQ(Store(0).queue.failed, 1);
+  EXPECT_EQ(Store(0).queue.done_today, 2);
+  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
+  EXPECT_FALSE(Store(1).reached);
+  EXPECT_FALSE(Store(1).clean);
+  EXPECT_EQ(Store(1).error.rfind("DataUHAL.HalcyonConnect - Failed to connect", 0), 0u);
+  EXPECT_EQ(Store(1).last_clean_cycle, "");
+
+  Cycle();  // nothing waits any more
+  EXPECT_EQ(Summary()[0], "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds");
+}
+
+TEST_F(CycleSummaryTest, LastCleanCycleSurvivesALogInOrDatabaseFailure) {
+  Cycle();
+  f.clock.Set(LocalTime{2025, 3, 2, 8, 10, 0});
+  fail_log_in = true;
+  Cycle();
+  EXPECT_FALSE(Store(0).reached);
+  EXPECT_FALSE(Store(0).clean);
+  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
+  EXPECT_EQ(Summary()[0],
+            "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
+            "PROCESSED");
+
+  fail_log_in = false;
+  break_queue = true;
+  f.clock.Set(LocalTime{2025, 3, 2, 8, 20, 0});
+  Cycle();
+  EXPECT_TRUE(Store(0).reached);
+  EXPECT_FALSE(Store(0).clean);
+  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
+  EXPECT_EQ(Store(0).error.rfind("SQL Error reading SvrHQTrig: ", 0), 0u) << Store(0).error;
+  EXPECT_TRUE(ui.Logged("Store health of [store1.db]: " + Store(0).error));
+  EXPECT_EQ(Summary()[0],
+            "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - DATABASE "
+            "ERROR");
+
+  f.Exec(f.dir.File("store1.db"), "ALTER TABLE SvrHQTrigGone RENAME TO SvrHQTrig");
+  break_queue = false;
+  f.clock.Set(LocalTime{2025, 3, 2, 8, 30, 0});
+  Cycle();
+  EXPECT_TRUE(Store(0).clean);
+  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:30:00");
+}
+
+}  // namespace
+}  // namespace halhq

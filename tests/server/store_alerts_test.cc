@@ -1,0 +1,221 @@
+// Alerts after each cycle, delivered to a real HTTP server on 127.0.0.1:
+// raised once, not repeated while the condition lasts, cleared once; a
+// webhook that never answers costs a cycle at most its timeout.
+#include "server/store_alerts.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "server/health_fixture.h"
+#include "server/server_controller.h"
+#include "support/recording_operator.h"
+
+namespace halhq {
+namespace {
+
+using testing::HealthFixture;
+using testing::RecordingOperator;
+using testing::TrigRow;
+
+// An HTTP server on a free port of 127.0.0.1 that keeps every JSON body
+// POSTed to /alert.
+class WebhookServer {
+ public:
+  WebhookServer() {
+    server_.Post("/alert", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      bodies_.push_back(nlohmann::json::parse(req.body));
+      res.set_content("{}", "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~WebhookServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/alert"; }
+  std::vector<nlohmann::json> Bodies() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bodies_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<nlohmann::json> bodies_;
+};
+
+// A port on 127.0.0.1 that accepts connections into its backlog and never
+// answers.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    listen(fd_, 16);
+    socklen_t len = sizeof(addr);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentPort() { close(fd_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/alert"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+class StoreAlertsTest : public ::testing::Test {
+ protected:
+  // Starts the server with `alerts` as its [Alerts] section. The trigger
+  // step is `claim`: by default it leaves the queue as it stands.
+  void StartUp(const std::string& alerts, std::function<void(Session&)> claim = [](Session&) {}) {
+    CycleSteps steps;
+    steps.ClaimTriggers = std::move(claim);
+    controller = std::make_unique<ServerController>(session, std::move(steps));
+    StartOptions options = f.Options();
+    options.config_file = f.WriteConfig(alerts);
+    ASSERT_TRUE(controller->StartUp(options)) << ::testing::PrintToString(ui.boxes);
+    controller->Start();
+  }
+
+  // One cycle; its wall-clock seconds.
+  double Cycle() {
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(controller->MainTimerTimer());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
+
+  std::vector<std::string> Conditions(const std::vector<nlohmann::json>& bodies) {
+    std::vector<std::string> out;
+    for (const auto& b : bodies) {
+      out.push_back(b["store"].get<std::string>() + " " + b["condition"].get<std::string>() +
+                    " " + b["state"].get<std::string>());
+    }
+    return out;
+  }
+
+  HealthFixture f;
+  RecordingOperator ui;
+  Session session{ui, f.clock};
+  std::unique_ptr<ServerController> controller;
+};
+
+TEST_F(StoreAlertsTest, RaisedOnceNotRepeatedThenCleared) {
+  WebhookServer webhook;
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.AddService({"02", "001", "Harbour", "harbour.db", 5, /*create=*/false});
+  f.InsertTrigger("store1.db", TrigRow{"0", "POSCSH", "2025/03/02", "07:30:00", "", "", ""});
+  StartUp("[Alerts]\nWebhookURL=" + webhook.Url() + "\nMaxWaitingMinutes=30\n");
+
+  Cycle();
+  std::vector<nlohmann::json> bodies = webhook.Bodies();
+  ASSERT_EQ(Conditions(bodies), (std::vector<std::string>{"Main Street waiting_too_long raised",
+                                                          "Harbour unreachable raised"}));
+  EXPECT_EQ(bodies[0],
+            nlohmann::json::parse(R"json({"store": "Main Street", "company": "01", "branch": "001",
+              "database": "store1.db", "condition": "waiting_too_long", "state": "raised",
+              "time": "2025/03/02 08:04:09", "server": ")json" + session.env.MacID + R"json(",
+              "figures": {"oldest_waiting_minutes": 34, "waiting": 1, "limit": 30},
+              "message": "Main Street [store1.db]: oldest waiting trigger 34 minutes (limit 30)"})json"));
+  const std::string reason =
+      "DataUHAL.HalcyonConnect - Failed to connect to database [harbour.db]. Reason: Database "
+      "file not found: " +
+      f.dir.File("harbour.db");
+  EXPECT_EQ(bodies[1]["figures"]["error"], reason);
+  EXPECT_TRUE(ui.Logged("ALERT raised unreachable: Harbour [harbour.db]: cannot be reached: " +
+                        reason));
+
+  Cycle();
+  Cycle();
+  EXPECT_EQ(webhook.Bodies().size(), 2u);  // the conditions last: nothing more
+
+  f.Exec(f.dir.File("store1.db"), "UPDATE SvrHQTrig SET [Status] = '9'");
+  f.CreateStore(f.dir.File("harbour.db"), "02", "001");
+  Cycle();
+  EXPECT_EQ(Conditions(webhook.Bodies()),
+            (std::vector<std::string>{"Main Street waiting_too_long raised",
+                                      "Harbour unreachable raised",
+                                      "Main Street waiting_too_long cleared",
+                                      "Harbour unreachable cleared"}));
+  Cycle();
+  EXPECT_EQ(webhook.Bodies().size(), 4u);
+  EXPECT_TRUE(controller->fields().StoreCycles[1].clean);
+}
+
+TEST_F(StoreAlertsTest, TooManyFailedInOneCycle) {
+  WebhookServer webhook;
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  for (int i = 0; i < 3; ++i) {
+    f.InsertTrigger("store1.db", TrigRow{"0", "POSCSH", "2025/03/02", "08:00:00", "", "", ""});
+  }
+  TriggerHandlers failing;
+  failing.sales = [](Session& s) {
+    s.trig.ReturnMsg = "[HQ-POSCSH-003] NO DocHeader Record Found";
+    return false;
+  };
+  StartUp("[Alerts]\nWebhookURL=" + webhook.Url() + "\nMaxFailedPerCycle=2\n",
+          [failing](Session& s) { hq_ClaimTriggers(s, failing); });
+  Cycle();
+  std::vector<nlohmann::json> bodies = webhook.Bodies();
+  ASSERT_EQ(Conditions(bodies), std::vector<std::string>{"Main Street too_many_failed raised"});
+  EXPECT_EQ(bodies[0]["figures"], nlohmann::json::parse(R"({"failed": 3, "limit": 2})"));
+  Cycle();  // nothing left to fail
+  EXPECT_EQ(Conditions(webhook.Bodies()),
+            (std::vector<std::string>{"Main Street too_many_failed raised",
+                                      "Main Street too_many_failed cleared"}));
+}
+
+TEST_F(StoreAlertsTest, AWebhookThatNeverAnswersCostsOneTimeoutAndIsTriedAgain) {
+  SilentPort silent;
+  f.AddService({"01", "001", "Main Street", "gone1.db", 5, /*create=*/false});
+  f.AddService({"02", "001", "Harbour", "gone2.db", 5, /*create=*/false});
+  f.AddService({"03", "001", "Quay", "gone3.db", 5, /*create=*/false});
+  StartUp("[Alerts]\nWebhookURL=" + silent.Url() + "\nWebhookTimeoutSeconds=1\n");
+  double seconds = Cycle();
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 2.5);  // three alerts pending, one timeout spent (not three)
+  EXPECT_TRUE(ui.Logged("Alert webhook failed: Timeout was reached"));
+  EXPECT_TRUE(ui.Logged("3 alert(s) not delivered; sent again after the next cycle"));
+  ui.log.clear();
+  EXPECT_LT(Cycle(), 2.5);  // tried again, again one timeout at most
+  EXPECT_TRUE(ui.Logged("3 alert(s) not delivered; sent again after the next cycle"));
+  EXPECT_EQ(controller->fields().LastCycle.services, 3);
+}
+
+TEST_F(StoreAlertsTest, DeliveredAfterTheWebhookComesBack) {
+  f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
+  // Nothing listens on the port of a server that has stopped.
+  std::string url;
+  {
+    WebhookServer gone;
+    url = gone.Url();
+  }
+  StartUp("[Alerts]\nWebhookURL=" + url + "\n");
+  Cycle();
+  EXPECT_TRUE(ui.Logged("1 alert(s) not delivered; sent again after the next cycle"));
+  EXPECT_TRUE(controller->alerts().Raised().empty());
+  WebhookServer webhook;
+  session.env.Alerts.WebhookURL = webhook.Url();
+  Cycle();
+  EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
+}
+
+}  // namespace
+}  // namespace halhq

@@ -1,0 +1,184 @@
+// Store health: the queue figures of a store with a trigger in every status,
+// an unreachable store, the table and JSON of halhq-status and its exit status.
+#include "server/store_health.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "server/health_report.h"
+#include "server/health_fixture.h"
+#include "server/status_command.h"
+
+namespace halhq {
+namespace {
+
+using testing::HealthFixture;
+
+class StoreHealthTest : public ::testing::Test {
+ protected:
+  StoreHealthTest() {
+    f.AddService({"01", "001", "Main Street", "store1.db"});
+    f.SeedEveryStatus("store1.db");
+  }
+
+  // Runs halhq-status with `args` on the fixture's configuration (with
+  // `alerts` lines appended); its output in `out`, `err`.
+  int Status(std::vector<std::string> args, const std::string& alerts = "",
+             const std::string& answer = "") {
+    args.insert(args.begin(), {"--config", f.WriteConfig(alerts)});
+    std::istringstream in(answer);
+    std::ostringstream o, e;
+    int rc = RunStatusCommand(args, in, o, e, f.clock, nullptr);
+    out = o.str();
+    err = e.str();
+    return rc;
+  }
+
+  StoreRow Service(const std::string& file) {
+    return {"01", "001", "Main Street", f.dir.path().string(), file, "hq", "db-secret", "SQLite",
+            "N"};
+  }
+
+  HealthFixture f;
+  std::string out, err;
+};
+
+TEST_F(StoreHealthTest, FiguresOfEveryStatus) {
+  StoreHealth h = ReadStoreHealth(Service("store1.db"), f.clock);
+  ASSERT_TRUE(h.reachable) << h.error;
+  const QueueFigures& q = h.queue;
+  EXPECT_EQ(q.waiting, 2);          // POSINF waiting is loyalty, not queue
+  EXPECT_EQ(q.claimed, 1);
+  EXPECT_EQ(q.failed, 2);           // the other branch's failure is not this store's
+  EXPECT_EQ(q.done_today, 1);       // yesterday's and the loyalty row are not counted
+  EXPECT_EQ(q.oldest_waiting_minutes, 34);  // 07:30:00 .. 08:04:09
+  EXPECT_EQ(q.last_failure_time, "2025/03/02 08:01:10");
+  EXPECT_EQ(q.last_failure_message, "[HQ-POSCSH-003] NO DocHeader Record Found");
+  EXPECT_EQ(q.loyalty_pending, 1);
+  EXPECT_EQ(q.loyalty_failed, 1);
+  EXPECT_EQ(HealthCells(h),
+            (std::vector<std::string>{"01", "001", "Main Street", "yes", "2", "1", "2", "1",
+                                      "34 min", "1", "1",
+                                      "2025/03/02 08:01:10 [HQ-POSCSH-003] NO DocHeader Record "
+                                      "Found"}));
+}
+
+TEST_F(StoreHealthTest, EmptyQueueAndUnreachableStore) {
+  f.CreateStore(f.dir.File("empty.db"), "01", "001");
+  StoreHealth empty = ReadStoreHealth(Service("empty.db"), f.clock);
+  ASSERT_TRUE(empty.reachable);
+  EXPECT_EQ(HealthCells(empty), (std::vector<std::string>{"01", "001", "Main Street", "yes", "0",
+                                                          "0", "0", "0", "", "0", "0", ""}));
+
+  StoreHealth gone = ReadStoreHealth(Service("gone.db"), f.clock);
+  EXPECT_FALSE(gone.reachable);
+  EXPECT_EQ(gone.error, "Database file not found: " + f.dir.File("gone.db"));
+  EXPECT_EQ(HealthCells(gone),
+            (std::vector<std::string>{"01", "001", "Main Street", "NO", "", "", "", "", "", "", "",
+                                      gone.error}));
+}
+
+TEST_F(StoreHealthTest, LimitsDecideHealthy) {
+  StoreHealth h = ReadStoreHealth(Service("store1.db"), f.clock);
+  struct Case {
+    int max_waiting, max_failed, failed_last_cycle;
+    bool within;
+  };
+  const Case cases[] = {
+      {AlertSettings::kNoLimit, AlertSettings::kNoLimit, 9, true},
+      {34, AlertSettings::kNoLimit, -1, true},  // exactly at the limit
+      {33, AlertSettings::kNoLimit, -1, false},
+      {AlertSettings::kNoLimit, 2, 2, true},
+      {AlertSettings::kNoLimit, 2, 3, false},
+      {AlertSettings::kNoLimit, 0, -1, true},  // outside a cycle the figure is not known
+  };
+  for (const Case& c : cases) {
+    AlertSettings limits;
+    limits.MaxWaitingMinutes = c.max_waiting;
+    limits.MaxFailedPerCycle = c.max_failed;
+    h.failed_last_cycle = c.failed_last_cycle;
+    EXPECT_EQ(WithinLimits(h, limits), c.within)
+        << c.max_waiting << " " << c.max_failed << " " << c.failed_last_cycle;
+  }
+  h.reachable = false;
+  EXPECT_FALSE(WithinLimits(h, AlertSettings{}));
+}
+
+TEST_F(StoreHealthTest, StatusTableAndExitStatus) {
+  f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
+  EXPECT_EQ(Status({}), kStatusUnhealthy);
+  EXPECT_EQ(err, "");
+  const std::string gone = "Database file not found: " + f.dir.File("gone.db");
+  const std::string header =
+      "Company  Branch  Store        Reachable  Waiting  Claimed  Failed  Done today  "
+      "Oldest waiting  Loyalty pending  Loyalty failed  Last failure\n";
+  const std::string unreachable = "02       001     Harbour      NO";
+  EXPECT_EQ(out, header +
+                     "01       001     Main Street  yes        2        1        2       1           "
+                     "34 min          1                1               2025/03/02 08:01:10 "
+                     "[HQ-POSCSH-003] NO DocHeader Record Found\n" +
+                     unreachable +
+                     std::string(header.find("Last failure") - unreachable.size(), ' ') + gone +
+                     "\n");
+}
+
+TEST_F(StoreHealthTest, ExitStatusFollowsTheWaitingLimit) {
+  EXPECT_EQ(Status({}), kStatusHealthy);
+  EXPECT_EQ(Status({}, "[Alerts]\nMaxWaitingMinutes=34\n"), kStatusHealthy);
+  EXPECT_EQ(Status({}, "[Alerts]\nMaxWaitingMinutes=30\n"), kStatusUnhealthy);
+}
+
+TEST_F(StoreHealthTest, JsonForMonitoringTools) {
+  f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
+  EXPECT_EQ(Status({"--json"}, "[Alerts]\nMaxWaitingMinutes=60\n"), kStatusUnhealthy);
+  nlohmann::json j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["time"], "2025/03/02 08:04:09");
+  EXPECT_EQ(j["healthy"], false);
+  ASSERT_EQ(j["stores"].size(), 2u);
+  EXPECT_EQ(j["stores"][0],
+            nlohmann::json::parse(R"({"company": "01", "branch": "001", "store": "Main Street",
+              "database": "store1.db", "reachable": true, "error": "", "waiting": 2,
+              "claimed": 1, "failed": 2, "done_today": 1, "oldest_waiting_minutes": 34,
+              "last_failure": {"time": "2025/03/02 08:01:10",
+                               "message": "[HQ-POSCSH-003] NO DocHeader Record Found"},
+              "loyalty_pending": 1, "loyalty_failed": 1, "within_limits": true})"));
+  nlohmann::json gone = j["stores"][1];
+  EXPECT_EQ(gone["store"], "Harbour");
+  EXPECT_EQ(gone["reachable"], false);
+  EXPECT_EQ(gone["error"], "Database file not found: " + f.dir.File("gone.db"));
+  EXPECT_TRUE(gone["waiting"].is_null());
+  EXPECT_TRUE(gone["last_failure"].is_null());
+  EXPECT_EQ(gone["within_limits"], false);
+}
+
+TEST_F(StoreHealthTest, UsageAndConfigurationErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int rc;
+    std::string err_start;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, kStatusUsage, "halhq-status: unknown argument '--bogus'"},
+      {{"--retry"}, kStatusUsage, "halhq-status: --retry needs a value"},
+      {{"--type", "POSCSH"}, kStatusUsage, "halhq-status: --type, --since and --yes go with"},
+      {{"--retry", "Main Street", "--since", "02/03/2025"}, kStatusUsage,
+       "halhq-status: --since wants a date yyyy/mm/dd, not '02/03/2025'"},
+      {{"--retry", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json does not go"},
+      {{"--retry", "Nowhere", "--yes"}, kStatusUsage, "halhq-status: no store named 'Nowhere'\n"},
+      {{"--category", "NONE"}, kStatusNoConfiguration, "Server Category: NONE NOT FOUND\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Status(c.args), c.rc) << c.args[0];
+    EXPECT_EQ(err.substr(0, c.err_start.size()), c.err_start) << err;
+  }
+  std::istringstream in;
+  std::ostringstream o, e;
+  EXPECT_EQ(RunStatusCommand({"--config", f.dir.File("missing.cnf")}, in, o, e, f.clock, nullptr),
+            kStatusNoConfiguration);
+  EXPECT_EQ(e.str(), "The configuration file " + f.dir.File("missing.cnf") + " does not exist.\n");
+}
+
+}  // namespace
+}  // namespace halhq
