@@ -63,6 +63,9 @@ struct ServerFields {
   bool lStopProcesses = true;  // true: stopped or stop requested
   std::string sInfinity;
   bool sInfinityActive = false;
+  // "hh:mm:ss" of the last check of the day's Infinity triggers; empty at the
+  // start of every cycle.
+  std::string InfinityVerifyTime;
 
   // The service being processed.
   std::string sSvrDefCO, sSvrDefBranch, sSvrDisplayName;

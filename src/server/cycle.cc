@@ -57,7 +57,7 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps) {
   steps.ClaimTriggers(session);
   if (f.sInfinityActive) {
     f.sInfinityActive = false;
-    steps.PrepareInfinityRun(session);
+    steps.PrepareInfinityRun(session, f);
   }
   Free_WorkGrids(session);
   return true;
@@ -94,6 +94,7 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
   const std::vector<StoreRow>& rows = fields.grdStores.Rows();
   fields.sSvrCount = static_cast<int>(fields.grdStores.ServiceCount());
   fields.LastCycle = {fields.sSvrCount, 0};
+  fields.InfinityVerifyTime.clear();
   for (int i = 0; i < fields.sSvrCount; ++i) {
     SelectService(session, fields, rows[i]);
     if (ProcessService(session, fields, steps, i + 1, fields.sSvrCount)) {
