@@ -18,14 +18,20 @@ namespace {
 constexpr long long kVerifyEverySeconds = 3600;
 constexpr int kPauseSliceMs = 100;
 
+// The check runs at a service's first run of a cycle and again when an hour
+// has passed. The time is kept with the service it checked, so every store
+// with the step on is checked, not only the first of the cycle (whose check
+// would otherwise leave the others' missing triggers unseeded for good).
 void VerifyWhenDue(Session& session, ServerFields& f) {
   const std::string now = NowTime(session);
-  if (!f.InfinityVerifyTime.empty() &&
+  const std::string service = f.sSvrDefCO + "/" + f.sSvrDefBranch;
+  if (!f.InfinityVerifyTime.empty() && f.InfinityVerifyService == service &&
       TimeToSecs(now) <= TimeToSecs(f.InfinityVerifyTime) + kVerifyEverySeconds) {
     return;
   }
   Verify_InfinityTriggers(session);
   f.InfinityVerifyTime = now;
+  f.InfinityVerifyService = service;
 }
 
 // False when a stop was requested before the pause was over.

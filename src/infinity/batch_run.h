@@ -1,8 +1,8 @@
 // The Infinity step of a service: once per processing cycle, for a company
 // whose parameter CO 93 is "Y", today's sales documents get their POSINF
-// triggers (at most once an hour), and after a pause the ten oldest pending
-// POSINF triggers of the service are sent to the loyalty platform as one
-// transaction batch. Every trigger of the batch ends "9" ("Successfully
+// triggers (at the service's run in each cycle, and hourly), and after a
+// pause the ten oldest pending POSINF triggers of the service are sent to the
+// loyalty platform as one transaction batch. Every trigger of the batch ends "9" ("Successfully
 // Processed!") or "5" with the reason; a failed send leaves one
 // SysInfinityLogs row. A failed batch's triggers are not sent again; the next
 // cycle goes on with the next pending ones.
@@ -33,8 +33,8 @@ struct InfinitySettings {
 };
 
 // The step for the service selected in `fields` (sSvrDefCO, sSvrDefBranch,
-// sInterval, the stop flag lStopProcesses and the cycle's last verification
-// time InfinityVerifyTime). Reports its failures itself; throws nothing but
+// sInterval, the stop flag lStopProcesses and the last verification
+// InfinityVerifyTime / InfinityVerifyService). Reports its failures itself; throws nothing but
 // what the server date read raises (db::DbError, already reported).
 void Prepare_InfinityRun(Session& session, ServerFields& fields, const InfinitySettings& settings);
 

@@ -35,7 +35,8 @@ std::string MaskSecret(std::string text, const std::string& secret);
 // when the platform accepted it; run.Response then holds its answer. False
 // when a document cannot be read (nothing sent, nothing logged) or the
 // platform refused the batch or could not be reached (one SysInfinityLogs
-// row; run.Response holds the answer at hand, run.Error the reason).
+// row; run.Response holds the answer at hand and `error` the reason: the
+// client's error text, or the message of an unexpected error of the build).
 bool si_InfinityUpdates(Session& session, InfinityRun& run, const db::ResultSet& triggers,
                         const InfinityTimeouts& timeouts, std::string& error);
 

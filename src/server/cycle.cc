@@ -95,6 +95,7 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
   fields.sSvrCount = static_cast<int>(fields.grdStores.ServiceCount());
   fields.LastCycle = {fields.sSvrCount, 0};
   fields.InfinityVerifyTime.clear();
+  fields.InfinityVerifyService.clear();
   for (int i = 0; i < fields.sSvrCount; ++i) {
     SelectService(session, fields, rows[i]);
     if (ProcessService(session, fields, steps, i + 1, fields.sSvrCount)) {

@@ -179,6 +179,7 @@ TEST_F(BatchRunTest, MissingTriggersOfTodayAreSeeded) {
   EXPECT_EQ(Scalar("SELECT [CreateUser] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "SYSTEM");
   EXPECT_TRUE(ui.Logged("Verifying Infinity Rewards Trigger Records..."));
   EXPECT_EQ(fields.InfinityVerifyTime, "08:04:09");
+  EXPECT_EQ(fields.InfinityVerifyService, "01/001");
 }
 
 TEST_F(BatchRunTest, EqualCountsSeedNothingAndVerificationWaitsAnHour) {
@@ -192,7 +193,11 @@ TEST_F(BatchRunTest, EqualCountsSeedNothingAndVerificationWaitsAnHour) {
   fields.InfinityVerifyTime = "07:04:09";  // exactly an hour ago: not yet
   Run();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig"), "0");
-  fields.InfinityVerifyTime = "07:04:08";
+  fields.InfinityVerifyService = "01/002";  // another service's check
+  Run();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig"), "1");
+  Exec("DELETE FROM SvrHQTrig");
+  fields.InfinityVerifyTime = "07:04:08";  // more than an hour ago
   Run();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig"), "1");
 }
