@@ -17,6 +17,7 @@ class SilentOperator : public Operator {
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   void SetCursor(CursorMode) override {}
   void ProcessEvents() override {}
+  void WaitForEvents(int) override {}
 
   int errors = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/log.h"
 #include "core/sql_text.h"
 
@@ -61,6 +64,11 @@ bool HeadlessOperator::AskYesNo(const std::string& title, const std::string& mes
 
 void HeadlessOperator::ProcessEvents() {
   if (on_events_) on_events_();
+}
+
+void HeadlessOperator::WaitForEvents(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  ProcessEvents();
 }
 
 }  // namespace halhq::app

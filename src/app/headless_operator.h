@@ -37,6 +37,8 @@ class HeadlessOperator : public Operator {
   bool AskYesNo(const std::string& title, const std::string& message) override;
   void SetCursor(CursorMode) override {}
   void ProcessEvents() override;
+  // Sleeps `ms` milliseconds, then takes what arrived (a stop signal).
+  void WaitForEvents(int ms) override;
 
  private:
   void Report(const std::string& text, int level);

@@ -1,9 +1,11 @@
 #include "app/window_operator.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "app/qt_text.h"
 #include "app/system_error_window.h"
@@ -52,5 +54,11 @@ void WindowOperator::SetCursor(CursorMode mode) {
 }
 
 void WindowOperator::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void WindowOperator::WaitForEvents(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms > 0 ? ms : 0, &loop, &QEventLoop::quit);
+  loop.exec();
+}
 
 }  // namespace halhq::app

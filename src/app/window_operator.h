@@ -28,6 +28,8 @@ class WindowOperator : public Operator {
   bool AskYesNo(const std::string& title, const std::string& message) override;
   void SetCursor(CursorMode mode) override;
   void ProcessEvents() override;
+  // Runs the window's events for `ms` milliseconds in a local event loop.
+  void WaitForEvents(int ms) override;
 
  private:
   QPlainTextEdit* log_ = nullptr;

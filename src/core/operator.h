@@ -38,6 +38,10 @@ class Operator {
   virtual void SetCursor(CursorMode mode) = 0;
   // Lets pending window events run (a Stop click, a repaint).
   virtual void ProcessEvents() = 0;
+  // Waits about `ms` milliseconds while window events keep running, without
+  // keeping the processor busy; a stop requested meanwhile is seen by the
+  // caller at the end of the wait. Callers wait in short slices.
+  virtual void WaitForEvents(int ms) = 0;
 };
 
 }  // namespace halhq

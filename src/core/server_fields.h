@@ -68,6 +68,10 @@ struct ServerFields {
   bool lStopProcesses = true;  // true: stopped or stop requested
   std::string sInfinity;
   bool sInfinityActive = false;
+  // "hh:mm:ss" of the last check of the day's Infinity triggers and the
+  // service ("CO/Branch") it checked; both empty at the start of every cycle.
+  std::string InfinityVerifyTime;
+  std::string InfinityVerifyService;
 
   // The service being processed.
   std::string sSvrDefCO, sSvrDefBranch, sSvrDisplayName;

@@ -63,7 +63,7 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
   steps.ClaimTriggers(session);
   if (f.sInfinityActive) {
     f.sInfinityActive = false;
-    steps.PrepareInfinityRun(session);
+    steps.PrepareInfinityRun(session, f);
   }
   ReadStoreQueue(session, store);
   Free_WorkGrids(session);
@@ -105,6 +105,8 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
   fields.sSvrCount = static_cast<int>(fields.grdStores.ServiceCount());
   fields.LastCycle = {fields.sSvrCount, 0};
   fields.StoreCycles.resize(fields.sSvrCount);
+  fields.InfinityVerifyTime.clear();
+  fields.InfinityVerifyService.clear();
   for (int i = 0; i < fields.sSvrCount; ++i) {
     SelectService(session, fields, rows[i]);
     StoreCycleTimer timer(fields.StoreCycles[i]);

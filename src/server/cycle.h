@@ -21,17 +21,18 @@
 #include "context/login.h"
 #include "core/server_fields.h"
 #include "core/session.h"
+#include "infinity/batch_run.h"
 #include "server/trigger_control.h"
 
 namespace halhq {
 
-// The steps of a service that belong to other parts of the server. The
-// Infinity step is not part of this build yet: until it is, its step
-// succeeds and does nothing.
+// The steps of a service that belong to other parts of the server. Tests
+// put their own in place (the Infinity step with a short pause, for one).
 struct CycleSteps {
   std::function<bool(Session&)> LogIn = sli_LogIn;
   std::function<void(Session&)> ClaimTriggers = [](Session& s) { hq_ClaimTriggers(s); };
-  std::function<void(Session&)> PrepareInfinityRun = [](Session&) {};
+  std::function<void(Session&, ServerFields&)> PrepareInfinityRun =
+      [](Session& s, ServerFields& f) { Prepare_InfinityRun(s, f, InfinitySettings{}); };
 };
 
 // Processes every service of fields.grdStores in grid order, leaves the

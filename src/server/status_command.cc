@@ -1,6 +1,8 @@
 #include "server/status_command.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "core/config_file.h"
 #include "core/data_modules.h"
@@ -86,6 +88,9 @@ class StreamOperator : public Operator {
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   void SetCursor(CursorMode) override {}
   void ProcessEvents() override {}
+  void WaitForEvents(int ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
 
  private:
   std::ostream& err_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <csignal>
 #include <regex>
 #include <sstream>
@@ -90,6 +92,18 @@ TEST_F(HeadlessRunnerTest, StopSignalEndsTheRunAfterTheCycle) {
   EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 1 of 2"), 1u);
   EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 2 / 2 ... DONE"), 1u);
   EXPECT_LT(out.str().find("Stopping Server...."), out.str().find("2 / 2 ... DONE"));
+}
+
+TEST(HeadlessOperatorTest, WaitSleepsThenTakesWhatArrived) {
+  FixedClock clock{LocalTime{2025, 2, 3, 9, 5, 7}};
+  std::ostringstream out;
+  HeadlessOperator ui(clock, out);
+  int taken = 0;
+  ui.SetEventHandler([&] { ++taken; });
+  const auto start = std::chrono::steady_clock::now();
+  ui.WaitForEvents(60);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+  EXPECT_EQ(taken, 1);
 }
 
 TEST(HeadlessOperatorTest, BoxesReportsAndPromptsBecomeLines) {

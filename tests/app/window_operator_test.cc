@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -43,6 +45,15 @@ TEST_F(WindowOperatorTest, LogPageKeepsTheLastLinesOnly) {
   EXPECT_EQ(log.blockCount(), kMaxLogLines);
   EXPECT_EQ(log.document()->firstBlock().text(), "line 11");
   EXPECT_EQ(log.document()->lastBlock().text(), QString("line %1").arg(kMaxLogLines + 10));
+}
+
+TEST_F(WindowOperatorTest, WaitKeepsTheWindowEventsRunning) {
+  bool timer_ran = false;
+  QTimer::singleShot(10, [&] { timer_ran = true; });
+  const auto start = std::chrono::steady_clock::now();
+  ui.WaitForEvents(80);
+  EXPECT_TRUE(timer_ran);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(75));
 }
 
 TEST_F(WindowOperatorTest, ErrorBoxShowsLineBreaks) {

@@ -125,7 +125,7 @@ TEST_F(CycleTest, InfinityStepRunsOnlyWhenSwitchedOn) {
          "[ParamValue]) VALUES ('02', '', '', '', 93, ' y ')");
   std::vector<std::string> infinity_runs;
   CycleSteps steps;
-  steps.PrepareInfinityRun = [&](Session& s) { infinity_runs.push_back(s.ctx.CO); };
+  steps.PrepareInfinityRun = [&](Session& s, ServerFields&) { infinity_runs.push_back(s.ctx.CO); };
   StartUp(std::move(steps));
   controller->Start();
   ASSERT_TRUE(controller->MainTimerTimer());

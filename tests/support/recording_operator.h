@@ -3,6 +3,7 @@
 #ifndef HALHQ_TESTS_SUPPORT_RECORDING_OPERATOR_H_
 #define HALHQ_TESTS_SUPPORT_RECORDING_OPERATOR_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ class RecordingOperator : public Operator {
   }
   void SetCursor(CursorMode mode) override { cursors.push_back(mode); }
   void ProcessEvents() override { ++events_processed; }
+  // Records the wait, runs `on_wait` (a test's stop request) and returns at
+  // once.
+  void WaitForEvents(int ms) override {
+    waits.push_back(ms);
+    if (on_wait) on_wait();
+  }
 
   // True when some log line ends with `text`.
   bool Logged(const std::string& text) const;
@@ -31,6 +38,8 @@ class RecordingOperator : public Operator {
   std::vector<std::string> prompts;
   std::vector<CursorMode> cursors;
   int events_processed = 0;
+  std::vector<int> waits;
+  std::function<void()> on_wait;
   bool answer_yes = false;
 };
 

@@ -1,0 +1,206 @@
+// The Infinity step of a service against a real HTTP server on 127.0.0.1:
+// seeding, the pause, one batch of at most ten triggers, the final status of
+// each trigger and the log row of a failed send.
+#include "infinity/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include "core/sql_text.h"
+#include "infinity/infinity_fixture.h"
+
+namespace halhq {
+namespace {
+
+class BatchRunTest : public ::testing::Test, public testing::InfinityFixture {
+ protected:
+  void Run() { Prepare_InfinityRun(session, fields, settings); }
+  std::string LogRows() { return Scalar("SELECT COUNT(*) FROM SysInfinityLogs"); }
+  std::string LogColumn(const std::string& column) {
+    return Scalar("SELECT [" + column + "] FROM SysInfinityLogs");
+  }
+  bool AnyLineHolds(const std::string& text) {
+    for (const std::string& line : ui.log) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(BatchRunTest, AcceptedBatchEndsEveryTriggerDone) {
+  AddCashSale("INV001", "08:00:00");
+  AddCashSale("INV002", "08:01:00");
+  Run();
+  std::vector<testing::ReceivedRequest> got = platform.Requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].body.rfind(R"({"transactions":[{"accountName":"J Smith")", 0), 0u);
+  EXPECT_NE(got[0].body.find(R"("transactionId":"INV002")"), std::string::npos);
+  EXPECT_EQ(TriggerState("INV001"), "9|Successfully Processed!");
+  EXPECT_EQ(TriggerState("INV002"), "9|Successfully Processed!");
+  EXPECT_EQ(Scalar("SELECT [ProcessUser] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "HQServer");
+  EXPECT_EQ(Scalar("SELECT [ProcessMacID] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "TILLPC");
+  EXPECT_EQ(LogRows(), "0");
+  EXPECT_TRUE(ui.Logged("Reading Infinity Transaction Triggers for: [01 - 001]"));
+  EXPECT_TRUE(ui.Logged("2 records to process"));
+  EXPECT_TRUE(ui.Logged("Successfully Committed JSON Payload to: " + platform.BaseURL()));
+  // The pause: the run interval, at least 30 seconds, in short waits.
+  long long waited = 0;
+  for (int ms : ui.waits) waited += ms;
+  EXPECT_EQ(waited, 30);
+}
+
+TEST_F(BatchRunTest, NoPendingTriggersMakesNoCall) {
+  Run();
+  EXPECT_TRUE(platform.Requests().empty());
+  EXPECT_TRUE(ui.Logged("store1.db - No Trigger Records To Process"));
+}
+
+TEST_F(BatchRunTest, RejectedBatchIsLoggedOnceAndTheNextCycleTakesTheNextBatch) {
+  for (int i = 1; i <= 11; ++i) {
+    AddCashSale("INV" + PadLeft(IntToStr(i), '0', 3), "08:" + PadLeft(IntToStr(i), '0', 2) + ":00");
+  }
+  platform.status = 404;
+  platform.body = R"({"status":"404","errorMessage":"Unknown partner"})";
+  Run();
+  const std::string reason =
+      R"(Failed to Process Transaction Batch - Request failed: 404 {"status":"404","errorMessage":"Unknown partner"})";
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(TriggerState("INV" + PadLeft(IntToStr(i), '0', 3)), "5|" + reason) << i;
+  }
+  EXPECT_EQ(TriggerState("INV011"), "0|");
+  EXPECT_EQ(LogRows(), "1");
+  EXPECT_EQ(LogColumn("APIErrorMsg"),
+            R"(Request failed: 404 {"status":"404","errorMessage":"Unknown partner"})");
+  EXPECT_EQ(LogColumn("APIRequestbody"), platform.Requests().at(0).body);
+  EXPECT_EQ(LogColumn("APIResponse"), "");
+  EXPECT_EQ(LogColumn("XPassword"), "********");
+  EXPECT_EQ(LogColumn("APIEndpoint"), "Transaction Batch");
+  EXPECT_EQ(LogColumn("DocNo"), "INV010");
+  EXPECT_EQ(LogColumn("LogDate"), "2025/03/02");
+  EXPECT_EQ(LogColumn("XUsername"), "store1");
+
+  platform.status = 200;
+  Run();
+  ASSERT_EQ(platform.Requests().size(), 2u);
+  EXPECT_NE(platform.Requests()[1].body.find(R"("transactionId":"INV011")"), std::string::npos);
+  EXPECT_EQ(platform.Requests()[1].body.find(R"("transactionId":"INV001")"), std::string::npos);
+  EXPECT_EQ(TriggerState("INV011"), "9|Successfully Processed!");
+  EXPECT_EQ(TriggerState("INV001").substr(0, 2), "5|");
+  EXPECT_EQ(LogRows(), "1");
+}
+
+TEST_F(BatchRunTest, PlatformDownLeavesTheTransportReason) {
+  struct DownCase {
+    std::string name;
+    bool hang;
+    std::string reason;
+  };
+  const std::vector<DownCase> cases = {{"refused", false, "onnect"},
+                                       {"never answers", true, "imed out"}};
+  int n = 0;
+  for (const DownCase& c : cases) {
+    const std::string doc_no = "DOWN" + IntToStr(++n);
+    AddCashSale(doc_no, "08:0" + IntToStr(n) + ":00");
+    platform.hang = c.hang;
+    if (!c.hang) SetParam("SYS", 211, testing::RefusingBaseURL());
+    Run();
+    const std::string state = TriggerState(doc_no);
+    EXPECT_EQ(state.rfind("5|Failed to Process Transaction Batch - ", 0), 0u) << state;
+    EXPECT_NE(state.find(c.reason), std::string::npos) << state;
+    EXPECT_EQ(LogRows(), IntToStr(n)) << c.name;
+    SetParam("SYS", 211, platform.BaseURL());
+  }
+}
+
+TEST_F(BatchRunTest, PasswordNeverShowsAndPlatformTextIsStoredWhole) {
+  // A platform that echoes the password, quotes and accented text, far
+  // beyond the message column.
+  std::string body = std::string("{\"error\":\"bad X-PASSWORD ") + testing::kPlatformPassword +
+                     " for O'Brien\",\"detail\":\"";
+  for (int i = 0; i < 1200; ++i) body += "\xc3\xa9";
+  body += "\"}";
+  platform.status = 500;
+  platform.body = body;
+  AddCashSale("INV001", "08:00:00");
+  Run();
+  const std::string message = Scalar("SELECT [ReturnMsg] FROM SvrHQTrig WHERE [DocNo] = 'INV001'");
+  EXPECT_EQ(message.find(testing::kPlatformPassword), std::string::npos);
+  EXPECT_NE(message.find("bad X-PASSWORD ******** for O'Brien"), std::string::npos) << message;
+  EXPECT_EQ(Utf8Left(message, 1024), message);
+  EXPECT_EQ(Utf8Left(message, 1023).size() + 2, message.size());  // ends on a whole "é"
+  const std::string error = LogColumn("APIErrorMsg");
+  EXPECT_EQ(error.find(testing::kPlatformPassword), std::string::npos);
+  EXPECT_EQ(error.size(), std::string("Request failed: 500 ").size() + body.size() -
+                              std::string(testing::kPlatformPassword).size() + 8);
+  for (const std::string& line : ui.log) {
+    EXPECT_EQ(line.find(testing::kPlatformPassword), std::string::npos) << line;
+  }
+  for (const std::string& box : ui.boxes) {
+    EXPECT_EQ(box.find(testing::kPlatformPassword), std::string::npos) << box;
+  }
+}
+
+TEST_F(BatchRunTest, DocumentWithoutLinesFailsTheBatchWithoutACall) {
+  AddCashSale("INV001", "08:00:00");
+  AddHeader("INV002", "POSCSH", {{"TotalIncl", "10"}});
+  AddTrigger("INV002", "POSCSH", "08:01:00");
+  Run();
+  EXPECT_TRUE(platform.Requests().empty());
+  EXPECT_EQ(TriggerState("INV001"), "5|Failed to Process Transaction Batch");
+  EXPECT_EQ(TriggerState("INV002"), "5|Failed to Process Transaction Batch");
+  EXPECT_EQ(LogRows(), "0");
+}
+
+TEST_F(BatchRunTest, StopDuringThePauseEndsItAndSendsNothing) {
+  AddCashSale("INV001", "08:00:00");
+  settings.second_ms = 10;  // a pause of 300 ms, in three waits
+  ui.on_wait = [this] {
+    if (ui.waits.size() == 2) fields.lStopProcesses = true;
+  };
+  Run();
+  EXPECT_EQ(ui.waits.size(), 2u);
+  EXPECT_TRUE(platform.Requests().empty());
+  EXPECT_EQ(TriggerState("INV001"), "0|");
+  EXPECT_TRUE(ui.Logged("Infinity Rewards batch left for the next run: the server is stopping"));
+}
+
+TEST_F(BatchRunTest, MissingTriggersOfTodayAreSeeded) {
+  AddHeader("INV001", "POSCSH", {{"UField4", " 6001234 -01"}});
+  AddHeader("INV002", "POSART", {{"TillNo", "T2"}});
+  AddHeader("INV003", "POSCSH", {{"TranDate", "2025/03/01"}});  // another day
+  AddHeader("INV004", "DEBPMT");                                  // not a sale
+  AddTrigger("INV002", "POSART", "07:00:00");
+  Exec("UPDATE SvrHQTrig SET [Status] = '9'");  // already sent
+  platform.status = 500;
+  Run();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [TxTp] = 'POSINF'"), "2");
+  EXPECT_EQ(Scalar("SELECT [StockCode] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "6001234");
+  EXPECT_EQ(Scalar("SELECT [Text1] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "POSCSH");
+  EXPECT_EQ(Scalar("SELECT [CreateTime] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "08:04:09");
+  EXPECT_EQ(Scalar("SELECT [CreateUser] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "SYSTEM");
+  EXPECT_TRUE(ui.Logged("Verifying Infinity Rewards Trigger Records..."));
+  EXPECT_EQ(fields.InfinityVerifyTime, "08:04:09");
+  EXPECT_EQ(fields.InfinityVerifyService, "01/001");
+}
+
+TEST_F(BatchRunTest, EqualCountsSeedNothingAndVerificationWaitsAnHour) {
+  AddHeader("INV001", "POSCSH");
+  AddTrigger("INV009", "POSCSH", "07:00:00");  // a trigger of another document
+  Exec("UPDATE SvrHQTrig SET [Status] = '9'");
+  Run();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "0");
+
+  Exec("DELETE FROM SvrHQTrig");
+  fields.InfinityVerifyTime = "07:04:09";  // exactly an hour ago: not yet
+  Run();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig"), "0");
+  fields.InfinityVerifyService = "01/002";  // another service's check
+  Run();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig"), "1");
+  Exec("DELETE FROM SvrHQTrig");
+  fields.InfinityVerifyTime = "07:04:08";  // more than an hour ago
+  Run();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig"), "1");
+}
+
+}  // namespace
+}  // namespace halhq
