@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/db/sqlite/session.h"
+#include "core/db/open.h"
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
@@ -224,8 +224,8 @@ TEST_F(TriggerQueueTest, TwoProcessesProcessEveryTriggerOnce) {
       Session s(ui, clock);
       s.env.ExePath = f_.session.env.ExePath;
       s.ctx = f_.session.ctx;
-      s.db.common = db::sqlite::SqliteConnection::Open(f_.common_path, clock);
-      s.db.halcyon = db::sqlite::SqliteConnection::Open(f_.company_path, clock);
+      s.db.common = db::OpenConnection(f_.common_settings, clock);
+      s.db.halcyon = db::OpenConnection(f_.company_settings, clock);
       TriggerHandlers handlers;
       handlers.pickup = [](Session& session) {
         AddSQL(session.batch,
