@@ -2,6 +2,8 @@
 // change stamp.
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include "core/log.h"
 #include "core/stamps.h"
 #include "core/system_error.h"
@@ -67,7 +69,7 @@ TEST(SystemErrorTest, LookupFailureIsReportedAndPassedOn) {
   EXPECT_THROW(LoadErrorMessage(f.session, "5"), db::DbError);
   ASSERT_EQ(f.ui.errors.size(), 1u);
   EXPECT_EQ(f.ui.errors[0].ErrorNo, "999999");
-  EXPECT_EQ(f.ui.errors[0].Message, "\nSQL Error on Table: vcErrorMessages :-\rno such table: vcErrorMessages");
+  EXPECT_EQ(f.ui.errors[0].Message, testing::InEngineWords(f.company(), "\nSQL Error on Table: vcErrorMessages :-\rno such table: vcErrorMessages"));
   EXPECT_EQ(f.ui.errors[0].PrgName, "DataUCMN");
 }
 

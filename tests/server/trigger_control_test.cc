@@ -1,6 +1,8 @@
 #include "server/trigger_control.h"
 
 #include <gtest/gtest.h>
+
+#include "support/test_databases.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,7 +209,8 @@ TEST_F(TriggerQueueTest, MessageCutNeverSplitsACharacter) {
 TEST_F(TriggerQueueTest, ReadFailureIsLoggedAndNothingRuns) {
   f_.Exec("DROP TABLE SvrHQTrig");
   hq_ClaimTriggers(f_.session);
-  EXPECT_TRUE(f_.ui.Logged("SQL Error reading HQSvrTrig on [demo] Store01\rno such table: SvrHQTrig"));
+  EXPECT_TRUE(f_.ui.Logged(testing::InEngineWords(
+      f_.company(), "SQL Error reading HQSvrTrig on [demo] Store01\rno such table: SvrHQTrig")));
 }
 
 // Two server processes drain one company database; each trigger's posting

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -197,6 +198,30 @@ std::unique_ptr<db::Connection> OpenFreshDatabase(schema::Database kind,
 DbSettings DatabaseSettings(const std::filesystem::path& dir, const std::string& file) {
   if (OnTestServer()) return ServerDatabases::Get().Settings(Stem(file));
   return {"SQLite", dir.string(), "", "", file};
+}
+
+std::string NoSuchTable(db::Connection& conn, const std::string& table) {
+  try {
+    conn.Query("SELECT 1 AS [X] FROM " + table);
+  } catch (const db::DbError& e) {
+    return e.what();
+  }
+  return "table " + table + " exists";
+}
+
+std::string InEngineWords(db::Connection& conn, std::string expected) {
+  const std::string words = "no such table: ";
+  for (size_t at = expected.find(words); at != std::string::npos;) {
+    size_t end = at + words.size();
+    while (end < expected.size() && (std::isalnum(static_cast<unsigned char>(expected[end])) ||
+                                     expected[end] == '_')) {
+      ++end;
+    }
+    std::string message = NoSuchTable(conn, expected.substr(at + words.size(), end - at - words.size()));
+    expected.replace(at, end - at, message);
+    at = expected.find(words, at + message.size());
+  }
+  return expected;
 }
 
 std::unique_ptr<db::Connection> OpenScratchDatabase() {

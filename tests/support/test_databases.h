@@ -54,6 +54,16 @@ DbSettings DatabaseSettings(const std::filesystem::path& dir, const std::string&
 // per program) for tests that make their own tables. Only on the server.
 std::unique_ptr<db::Connection> OpenScratchDatabase();
 
+// The message the engine behind `conn` gives for a statement on the table
+// `table` that does not exist ("no such table: SysAP" on SQLite): tests of a
+// routine's message compare the routine's own words and take the database's
+// part from here.
+std::string NoSuchTable(db::Connection& conn, const std::string& table);
+
+// `expected` with every "no such table: NAME" (SQLite's words) replaced by
+// NoSuchTable(conn, NAME), so one expected text serves both engines.
+std::string InEngineWords(db::Connection& conn, std::string expected);
+
 }  // namespace halhq::testing
 
 // Skips the current test when it runs on the test server, saying why.
