@@ -80,6 +80,7 @@ struct MissingCase {
 class LogInMissingTest : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(LogInMissingTest, StopsWithTheReason) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   const MissingCase& c = GetParam();
   ContextFixture f;
   f.Exec(c.sql);
@@ -139,6 +140,7 @@ struct UserCase {
 class LogInUserTest : public ::testing::TestWithParam<UserCase> {};
 
 TEST_P(LogInUserTest, ChecksPasswordAndStatus) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   const UserCase& c = GetParam();
   ContextFixture f;
   f.Exec("UPDATE SysUser SET [UserPswd] = " + QuotedStr(c.stored_password) +
