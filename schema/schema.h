@@ -17,7 +17,6 @@
 #define HALHQ_SCHEMA_SCHEMA_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace halhq::schema {
@@ -51,13 +50,6 @@ struct Table {
 
 // Every table of every database, grouped by database.
 const std::vector<Table>& Tables();
-
-// The width of the text column `column` of `table` (names compared without
-// case, as the statements spell them): the characters of its varchar, or
-// kMaxWidth for an unlimited one. Writers cut every text to it where they
-// write it, so the DDL stays the one home of every width. Returns 0 when the
-// table has no such text column.
-int ColumnWidth(std::string_view table, std::string_view column);
 
 // "common", "company", "till" (as the database tool spells them).
 std::string DatabaseName(Database db);
