@@ -12,9 +12,12 @@
 namespace halhq::schema {
 namespace {
 
-// Issues the next number of a series in one transaction. UPDLOCK and
-// HOLDLOCK keep the series' row (or, for a new series, its key range) locked
-// until the commit, so two callers never get the same number.
+// Issues the next number of a series in one transaction: the UPDATE raises
+// the counter and keeps its row (UPDLOCK, HOLDLOCK: for a new series, its key
+// range) locked until the commit, and the SELECT in the same transaction
+// reads the number that UPDATE wrote, so two callers never get the same
+// number. An UPDATE that also assigns a variable is not taken by every T-SQL
+// engine; this form is.
 constexpr const char* kNumberingProcedure =
     R"(CREATE PROCEDURE [dbo].[HALCYON_GENERATE_NUMBER] @CO varchar(10), @BRANCH varchar(10), @MODCODE varchar(3), @TXTP varchar(6)
 AS
@@ -24,14 +27,15 @@ BEGIN
   DECLARE @NUMBER int;
   BEGIN TRANSACTION;
   UPDATE [dbo].[HalcyonDocNumbers] WITH (UPDLOCK, HOLDLOCK)
-     SET @NUMBER = [Number] = ISNULL([Number], 0) + 1
+     SET [Number] = ISNULL([Number], 0) + 1
    WHERE [CO] = @CO AND [Branch] = @BRANCH AND [ModCode] = @MODCODE AND [TxTp] = @TXTP;
   IF @@ROWCOUNT = 0
   BEGIN
-    SET @NUMBER = 1;
     INSERT INTO [dbo].[HalcyonDocNumbers] ([CO], [Branch], [ModCode], [TxTp], [Number])
-    VALUES (@CO, @BRANCH, @MODCODE, @TXTP, @NUMBER);
+    VALUES (@CO, @BRANCH, @MODCODE, @TXTP, 1);
   END;
+  SELECT @NUMBER = MAX([Number]) FROM [dbo].[HalcyonDocNumbers]
+   WHERE [CO] = @CO AND [Branch] = @BRANCH AND [ModCode] = @MODCODE AND [TxTp] = @TXTP;
   COMMIT TRANSACTION;
   SELECT @NUMBER AS [NUMBER];
 END)";

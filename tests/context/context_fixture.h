@@ -1,9 +1,8 @@
-// A store ready for the service log-in, on the SessionFixture's SQLite
-// databases: company 01 with branch 001, the server user SYSTEM (group ADMIN,
+// A store ready for the service log-in, on the SessionFixture's databases: company 01 with branch 001, the server user SYSTEM (group ADMIN,
 // password kPassword, active) allowed on 01/001, the periods 202502 and
 // 202503 (open and active; the clock stands in 202503) and two VAT rates.
 // The service being processed is 01/001, env.ServicePswd is the user's
-// password and env.Common names the fixture's Common file, so the log-in can
+// password and env.Common names the fixture's Common database, so the log-in can
 // reconnect it. Tests change the store with Exec/ExecCommon and the helpers.
 // Header only: the test program is built from its *_test.cc files alone.
 //
@@ -39,7 +38,7 @@ class ContextFixture : public SessionFixture {
 };
 
 inline ContextFixture::ContextFixture() {
-  session.env.Common = {"SQLite", dir.path().string(), "", "", "common.db"};
+  session.env.Common = common_settings;
   session.env.ServicePswd = kPassword;
   session.ctx.ServiceCO = "01";
   session.ctx.ServiceBranch = "001";

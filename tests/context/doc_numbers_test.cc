@@ -4,6 +4,8 @@
 
 #include "context/context_fixture.h"
 #include "context/lookup_error.h"
+#include "core/sql_text.h"
+#include "support/test_databases.h"
 
 namespace halhq {
 namespace {
@@ -88,7 +90,11 @@ TEST(DocNoTest, PaddedTxTpPassesAndIsSentUntrimmed) {
   // counter row shows the type as the call sent it.
   f.Exec("DROP TRIGGER [TR_HalcyonDocNumbers_TrimKeysOnInsert]");
   EXPECT_EQ(sld_GenerateDocNo(f.session, "01", "001", "GLG", "GLGTRC  "), "1");
-  EXPECT_EQ(f.Scalar("SELECT '[' || [TxTp] || ']' FROM HalcyonDocNumbers"), "[GLGTRC  ]");
+  // SQLite keeps the blanks; SQL Server cuts the value to the procedure's
+  // varchar(6) parameter. Either way it is the same series.
+  EXPECT_EQ(f.Scalar("SELECT [TxTp] FROM HalcyonDocNumbers"),
+            testing::OnTestServer() ? "GLGTRC" : "GLGTRC  ");
+  EXPECT_EQ(sld_GenerateDocNo(f.session, "01", "001", "GLG", "GLGTRC"), "2");
 }
 
 TEST(DocNoTest, NumberZeroIsAnError) {
@@ -109,7 +115,8 @@ TEST(DocNoTest, ProcedureErrorIsTheDatabasesOwn) {
     sld_GenerateDocNo(f.session, "01", "001", "GLG", "GLGTRC");
     ADD_FAILURE() << "no error raised";
   } catch (const db::DbError& e) {
-    EXPECT_EQ(std::string(e.what()), "no such table: HalcyonDocNumbers");
+    // The engine's own wording, naming the table.
+    EXPECT_NE(UpperCase(e.what()).find("HALCYONDOCNUMBERS"), std::string::npos) << e.what();
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include <filesystem>
 
 #include "context/context_fixture.h"
@@ -10,10 +12,15 @@
 namespace halhq {
 namespace {
 
+// The log-in takes the period of the database's date, which only SQLite can
+// hold at the fixture's day.
+constexpr const char* kDatabaseDate = "the log-in reads the database's date (2025/03/02 here)";
+
 using testing::ContextFixture;
 using testing::kPassword;
 
 TEST(LogInTest, FillsTheCompanyContext) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   ASSERT_TRUE(sli_LogIn(f.session)) << f.session.ErrorText;
 
@@ -50,6 +57,7 @@ TEST(LogInTest, FillsTheCompanyContext) {
 }
 
 TEST(LogInTest, CashOfficeTillOfTheUsersDefaultBranch) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec(
       "INSERT INTO POSCOFTillMst ([CO], [Branch], [COFTillNo], [Name], [VisUser]) VALUES "
@@ -72,6 +80,7 @@ struct MissingCase {
 class LogInMissingTest : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(LogInMissingTest, StopsWithTheReason) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   const MissingCase& c = GetParam();
   ContextFixture f;
   f.Exec(c.sql);
@@ -110,6 +119,7 @@ TEST(LogInTest, ReconnectsTheCommonDatabase) {
 }
 
 TEST(LogInTest, UtilityModuleSkipsTheCompanyAccessCheck) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("DELETE FROM SysUserComp");
   f.session.env.ModuleCode = "UTL";
@@ -130,6 +140,7 @@ struct UserCase {
 class LogInUserTest : public ::testing::TestWithParam<UserCase> {};
 
 TEST_P(LogInUserTest, ChecksPasswordAndStatus) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   const UserCase& c = GetParam();
   ContextFixture f;
   f.Exec("UPDATE SysUser SET [UserPswd] = " + QuotedStr(c.stored_password) +
@@ -157,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LogInTest, SharedBranchesDefaultToTheBranch) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("INSERT INTO SysBRShare ([CO], [Branch], [SHSTK]) VALUES ('01', '002', '009')");
   ASSERT_TRUE(sli_LogIn(f.session));
@@ -167,6 +179,7 @@ TEST(LogInTest, SharedBranchesDefaultToTheBranch) {
 }
 
 TEST(LogInTest, SharedBranchesFromTheBranchesRow) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec(
       "INSERT INTO SysBRShare ([CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], "
@@ -182,6 +195,7 @@ TEST(LogInTest, SharedBranchesFromTheBranchesRow) {
 }
 
 TEST(LogInTest, PeriodThatIsNotOpenOpensItself) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("UPDATE SYSAP SET [APOpen] = 'N', [APActive] = 'N' WHERE [AP] = 202503");
   ASSERT_TRUE(sli_LogIn(f.session)) << f.session.ErrorText;
@@ -192,6 +206,7 @@ TEST(LogInTest, PeriodThatIsNotOpenOpensItself) {
 }
 
 TEST(LogInTest, PeriodWithoutAnEarlierOneStaysClosed) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("DELETE FROM SYSAP WHERE [AP] = 202502");
   f.Exec("UPDATE SYSAP SET [APOpen] = 'N' WHERE [AP] = 202503");
@@ -204,6 +219,7 @@ TEST(LogInTest, PeriodWithoutAnEarlierOneStaysClosed) {
 }
 
 TEST(LogInTest, BlankBankParameterReadsNoBank) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("DROP TABLE GLGBankMaster");  // a read would fail
   f.session.ctx.BankName = "Old Bank";
@@ -213,6 +229,7 @@ TEST(LogInTest, BlankBankParameterReadsNoBank) {
 }
 
 TEST(LogInTest, BankParameterLoadsTheDefaultBank) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.AddParamDefault("C", "", 69, "Default bank", "FNB");
   f.Exec(
@@ -225,6 +242,7 @@ TEST(LogInTest, BankParameterLoadsTheDefaultBank) {
 }
 
 TEST(LogInTest, FailedParameterLoadIsLoggedAndTheLogInGoesOn) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("DELETE FROM SysTax");
   EXPECT_TRUE(sli_LogIn(f.session));
@@ -247,6 +265,7 @@ struct DbErrorCase {
 class LogInDbErrorTest : public ::testing::TestWithParam<DbErrorCase> {};
 
 TEST_P(LogInDbErrorTest, ShowsASystemError) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   const DbErrorCase& c = GetParam();
   ContextFixture f;
   f.AddParamDefault("C", "", 69, "Default bank", "FNB");
@@ -255,7 +274,7 @@ TEST_P(LogInDbErrorTest, ShowsASystemError) {
   ASSERT_EQ(f.ui.errors.size(), 1u);
   const SystemErrorReport& r = f.ui.errors[0];
   EXPECT_EQ(r.ErrorNo, c.code);
-  EXPECT_EQ(r.Message, std::string("\n") + c.message + "no such table: " + c.table);
+  EXPECT_EQ(r.Message, std::string("\n") + c.message + testing::NoSuchTable(f.company(), c.table));
   EXPECT_EQ(r.PrgName, c.program);
   EXPECT_EQ(r.Routine, c.routine);
 }
@@ -290,10 +309,11 @@ TEST(LogInTest, SysUserErrorIsPassedOnAsTheReason) {
   ContextFixture f;
   f.Exec("DROP TABLE SysUser");
   EXPECT_FALSE(sli_LogIn(f.session));
-  EXPECT_EQ(f.session.ErrorText, "no such table: SysUser");
+  EXPECT_EQ(f.session.ErrorText, testing::NoSuchTable(f.company(), "SysUser"));
 }
 
 TEST(LogInTest, InactivePeriodSetsPeriodErrorOnlyUntilTheNextLogIn) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   ContextFixture f;
   f.Exec("UPDATE SYSAP SET [APActive] = 'N' WHERE [AP] = 202503");
   EXPECT_FALSE(sli_LogIn(f.session));
@@ -322,6 +342,7 @@ std::string EverythingShown(const ContextFixture& f) {
 }
 
 TEST(LogInTest, PasswordsAreNeverShownOrWritten) {
+  SKIP_ON_TEST_SERVER(kDatabaseDate);
   struct Setup {
     std::string sql;
     bool writes_error_file;  // with the right password

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include "context/context_fixture.h"
 #include "context/lookup_error.h"
 
@@ -100,8 +102,8 @@ TEST(PrevAPTest, DatabaseErrorIsRaised) {
     ADD_FAILURE() << "no error raised";
   } catch (const LookupError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "[SysLoadData.sld_GetPrevAP] SQL Error reading object \"SysAP\".\rno such table: "
-              "SysAP");
+              testing::InEngineWords(f.company(), "[SysLoadData.sld_GetPrevAP] SQL Error reading "
+                                                  "object \"SysAP\".\rno such table: SysAP"));
   }
 }
 
@@ -142,8 +144,8 @@ TEST_F(TxDescTest, DatabaseErrorIsRaised) {
     ADD_FAILURE() << "no error raised";
   } catch (const LookupError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "[SysLoadData.sld_GetTxDesc] SQL Error reading object \"vcSysTxTp\".\rno such "
-              "table: vcSysTxTp");
+              testing::InEngineWords(f.company(), "[SysLoadData.sld_GetTxDesc] SQL Error reading "
+                                                  "object \"vcSysTxTp\".\rno such table: vcSysTxTp"));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include "context/context_fixture.h"
 
 namespace halhq {
@@ -137,7 +139,7 @@ TEST_P(ParameterLoadErrorTest, LeavesItsMessage) {
     f.Exec(c.sql);
   }
   EXPECT_FALSE(par_LoadParameters(f.session, "01", "001"));
-  EXPECT_EQ(f.session.ErrorText, c.error_text);
+  EXPECT_EQ(f.session.ErrorText, testing::InEngineWords(f.company(), c.error_text));
 }
 
 INSTANTIATE_TEST_SUITE_P(

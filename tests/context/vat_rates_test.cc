@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include "context/context_fixture.h"
 
 namespace halhq {
@@ -36,8 +38,8 @@ TEST(VatRatesTest, DatabaseErrorLeavesTheMessage) {
   f.Exec("DROP TABLE SysTax");
   EXPECT_FALSE(par_LoadVATRates(f.session));
   EXPECT_EQ(f.session.ErrorText,
-            "[SysLoadParams.par_LoadVATRates] SQL Error reading \"SysTax\".\r\"no such table: "
-            "SysTax\".");
+            "[SysLoadParams.par_LoadVATRates] SQL Error reading \"SysTax\".\r\"" +
+                testing::NoSuchTable(f.company(), "SysTax") + "\".");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// One suite for the database layer, run on the SQLite backend directly and on
-// the ODBC backend through the SQLite ODBC driver.
+// One suite for the database layer, run on the SQLite backend directly, on
+// the ODBC backend through the SQLite ODBC driver and, when HALHQ_TEST_ODBC
+// names one, on a T-SQL server through ODBC.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
 #include "support/temp_dir.h"
+#include "support/test_databases.h"
 
 namespace halhq::db {
 namespace {
@@ -19,7 +21,17 @@ using Factory = std::function<std::unique_ptr<Connection>(const std::string& pat
 struct Backend {
   const char* name;
   Factory open;
+  const char* tables;  // the statements that create the tables Trig and Stock
+  bool tsql = false;   // a T-SQL server: @@TRANCOUNT can be asked
 };
+
+constexpr const char* kSqliteTables =
+    "CREATE TABLE Trig ([RecID] INTEGER PRIMARY KEY, [Status] TEXT, [Msg] TEXT) ;"
+    "CREATE TABLE Stock ([Code] TEXT, [Qty] NUMERIC)";
+constexpr const char* kTsqlTables =
+    "CREATE TABLE Trig ([RecID] int IDENTITY(1,1) PRIMARY KEY, [Status] varchar(10), "
+    "[Msg] varchar(100)) ;"
+    "CREATE TABLE Stock ([Code] varchar(10), [Qty] decimal(18,4))";
 
 std::unique_ptr<Connection> OpenSqlite(const std::string& path, const Clock& clock) {
   return sqlite::SqliteConnection::Open(path, clock, /*create=*/true);
@@ -30,13 +42,35 @@ std::unique_ptr<Connection> OpenOdbc(const std::string& path, const Clock&) {
   return odbc::OdbcConnection::Open("Driver={SQLite3};Database=" + path + ";Timeout=5000;");
 }
 
+std::unique_ptr<Connection> OpenServer(const std::string&, const Clock&) {
+  auto conn = testing::OpenScratchDatabase();
+  conn->Execute("DROP TABLE IF EXISTS Trig; DROP TABLE IF EXISTS Stock");
+  return conn;
+}
+
+std::vector<Backend> Backends() {
+  std::vector<Backend> backends = {{"SQLite", OpenSqlite, kSqliteTables},
+                                   {"ODBC", OpenOdbc, kSqliteTables}};
+  if (testing::OnTestServer()) backends.push_back({"TSQL", OpenServer, kTsqlTables, true});
+  return backends;
+}
+
 class ConnectionTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     conn_ = GetParam().open(dir_.File("layer.db"), clock_);
-    conn_->Execute(
-        "CREATE TABLE Trig ([RecID] INTEGER PRIMARY KEY, [Status] TEXT, [Msg] TEXT) ;"
-        "CREATE TABLE Stock ([Code] TEXT, [Qty] NUMERIC)");
+    conn_->Execute(GetParam().tables);
+  }
+  // @@TRANCOUNT of the server; 0 on the SQLite engines, which cannot tell.
+  long long TranCount() {
+    if (!GetParam().tsql) return 0;
+    return conn_->Query("SELECT @@TRANCOUNT AS N").AsInt(0, "N");
+  }
+  std::string Codes() {
+    std::string codes;
+    ResultSet rs = conn_->Query("SELECT [Code] FROM Stock ORDER BY [Code]");
+    for (size_t i = 0; i < rs.RecordCount(); ++i) codes += rs.AsString(i, "Code");
+    return codes;
   }
   long long Count(const std::string& table) {
     return conn_->Query("SELECT COUNT(*) AS N FROM " + table).AsInt(0, "N");
@@ -56,6 +90,30 @@ TEST_P(ConnectionTest, FailingStatementRollsBackWholeBatch) {
   conn_->Rollback();
   EXPECT_FALSE(conn_->InTransaction());
   EXPECT_EQ(Count("Stock"), 0);
+}
+
+// After a failed batch (which a T-SQL server with XACT_ABORT ON rolls back
+// itself) the connection still runs every batch in a transaction of its own:
+// the good batch commits whole, nothing of either failing one stays.
+TEST_P(ConnectionTest, EveryBatchIsAllOrNothingAfterAFailedOne) {
+  auto failing_batch = [&](const std::string& code) {
+    conn_->Begin();
+    EXPECT_THROW(conn_->Execute("INSERT INTO Stock ([Code], [Qty]) VALUES (" + QuotedStr(code) +
+                                ", 1) ;INSERT INTO Nope ([X]) VALUES ('1') ;"),
+                 DbError);
+    EXPECT_NO_THROW(conn_->Rollback());
+    EXPECT_FALSE(conn_->InTransaction());
+    EXPECT_EQ(TranCount(), 0);
+  };
+  failing_batch("A");
+  conn_->Begin();
+  EXPECT_EQ(GetParam().tsql ? TranCount() : 1, 1);
+  conn_->Execute("INSERT INTO Stock ([Code], [Qty]) VALUES ('B', 1) ;"
+                 "INSERT INTO Stock ([Code], [Qty]) VALUES ('C', 2) ;");
+  EXPECT_NO_THROW(conn_->Commit());
+  EXPECT_EQ(TranCount(), 0);
+  failing_batch("D");
+  EXPECT_EQ(Codes(), "BC");
 }
 
 TEST_P(ConnectionTest, CommittedBatchKeepsEveryStatement) {
@@ -87,7 +145,8 @@ TEST_P(ConnectionTest, ErrorCarriesDatabaseMessage) {
     conn_->Query("SELECT * FROM NoSuchTable");
     FAIL() << "query of a missing table succeeded";
   } catch (const DbError& e) {
-    EXPECT_NE(std::string(e.what()).find("NoSuchTable"), std::string::npos) << e.what();
+    // Engines spell the name in their own case.
+    EXPECT_NE(UpperCase(e.what()).find("NOSUCHTABLE"), std::string::npos) << e.what();
   }
 }
 
@@ -113,7 +172,7 @@ TEST_P(ConnectionTest, TopInsideInSubqueryClaimsExactlyThatMany) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionTest,
-                         ::testing::Values(Backend{"SQLite", OpenSqlite}, Backend{"ODBC", OpenOdbc}),
+                         ::testing::ValuesIn(Backends()),
                          [](const auto& backend) { return std::string(backend.param.name); });
 
 TEST(OdbcConnectionTest, UnknownDriverFailsWithDriverManagerMessage) {

@@ -4,6 +4,7 @@
 
 #include "core/db/connect_string.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
 
 namespace halhq {
 namespace {
@@ -42,7 +43,9 @@ TEST(DataModulesTest, CompanyConnectFailureNamesDatabase) {
 
 TEST(DataModulesTest, CommonConnectsThroughConfiguredSettings) {
   SessionFixture f;
-  f.session.env.Common = {"sqlite", f.dir.path().string(), "", "", "common.db", "N"};
+  f.session.env.Common = f.common_settings;
+  // The connector is matched without case.
+  if (!testing::OnTestServer()) f.session.env.Common.Connector = "sqlite";
   ASSERT_TRUE(ConnectDB_Common(f.session));
   EXPECT_TRUE(f.session.db.common->Query("SELECT * FROM vcServices").Empty());
   CloseDB_Common(f.session);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/db/sqlite/session.h"
 #include "core/sql_batch.h"
+#include "core/sql_text.h"
 #include "support/session_fixture.h"
 
 namespace halhq {
@@ -42,8 +42,9 @@ TEST_F(ExecSqlTest, FailingStatementLeavesNothingAndSavesWholeBatch) {
             "INSERT INTO NoSuchTable ([CO]) VALUES ('01') ;\n"
             "INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'C') ;");
   ASSERT_EQ(f_.ui.boxes.size(), 1u);
-  EXPECT_EQ(f_.ui.boxes[0], "SQL Error\rno such table: NoSuchTable");
-  EXPECT_EQ(f_.session.ErrorText, "no such table: NoSuchTable");
+  // The database's own message, in the engine's wording.
+  EXPECT_NE(UpperCase(f_.session.ErrorText).find("NOSUCHTABLE"), std::string::npos);
+  EXPECT_EQ(f_.ui.boxes[0], "SQL Error\r" + f_.session.ErrorText);
   EXPECT_FALSE(f_.company().InTransaction());
 }
 
@@ -90,12 +91,12 @@ TEST_F(ExecSqlTest, TillExecutorKeepsBatchWhenNotConnected) {
 }
 
 TEST_F(ExecSqlTest, TillExecutorReportsInErrorText) {
-  f_.session.db.till = db::sqlite::SqliteConnection::Open(f_.company_path, f_.clock);
+  f_.session.db.till = f_.OpenCompany();
   Add("INSERT INTO NoSuchTable ([A]) VALUES ('1')", "NEW");
   EXPECT_FALSE(til_ExecSQL(f_.session, 1));
-  EXPECT_EQ(f_.session.ErrorText,
-            "DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: no such table: "
-            "NoSuchTable");
+  const std::string prefix = "DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: ";
+  EXPECT_EQ(f_.session.ErrorText.rfind(prefix, 0), 0u) << f_.session.ErrorText;
+  EXPECT_NE(UpperCase(f_.session.ErrorText).find("NOSUCHTABLE"), std::string::npos);
   EXPECT_EQ(ReadFile(f_.session.env.SQLPath + "SQLError-TILL.log"),
             "INSERT INTO NoSuchTable ([A]) VALUES ('1') ;");
 }

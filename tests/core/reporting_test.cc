@@ -2,6 +2,8 @@
 // change stamp.
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include "core/log.h"
 #include "core/stamps.h"
 #include "core/system_error.h"
@@ -67,7 +69,7 @@ TEST(SystemErrorTest, LookupFailureIsReportedAndPassedOn) {
   EXPECT_THROW(LoadErrorMessage(f.session, "5"), db::DbError);
   ASSERT_EQ(f.ui.errors.size(), 1u);
   EXPECT_EQ(f.ui.errors[0].ErrorNo, "999999");
-  EXPECT_EQ(f.ui.errors[0].Message, "\nSQL Error on Table: vcErrorMessages :-\rno such table: vcErrorMessages");
+  EXPECT_EQ(f.ui.errors[0].Message, testing::InEngineWords(f.company(), "\nSQL Error on Table: vcErrorMessages :-\rno such table: vcErrorMessages"));
   EXPECT_EQ(f.ui.errors[0].PrgName, "DataUCMN");
 }
 
@@ -84,6 +86,7 @@ TEST(PromptTest, AnswersAndCursorModes) {
 }
 
 TEST(StampTest, ServerDateFollowsServerCalendar) {
+  SKIP_ON_TEST_SERVER("the stamp takes the database's date, held at 2025/03/02 on SQLite only");
   SessionFixture f;
   f.clock.Set(LocalTime{2025, 3, 1, 0, 0, 0});
   EXPECT_EQ(ServerDate(f.session), "2025/03/01");
@@ -102,6 +105,7 @@ TEST(StampTest, ServerDateFailureIsReportedAndThrown) {
 }
 
 TEST(StampTest, ChangeStampForms) {
+  SKIP_ON_TEST_SERVER("the stamp takes the database's date, held at 2025/03/02 on SQLite only");
   SessionFixture f;
   EXPECT_EQ(NowTime(f.session), "08:04:09");
   EXPECT_EQ(DTOStampSet(f.session),

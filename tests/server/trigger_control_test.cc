@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/db/open.h"
 #include "core/db/sqlite/session.h"
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
@@ -17,6 +18,7 @@
 #include "core/trigger_status.h"
 #include "support/plain_sqlite.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
 #include "support/temp_dir.h"
 
 namespace halhq {
@@ -248,7 +250,8 @@ TEST_F(TriggerQueueTest, MessageCutNeverSplitsACharacter) {
 TEST_F(TriggerQueueTest, ReadFailureIsLoggedAndNothingRuns) {
   f_.Exec("DROP TABLE SvrHQTrig");
   hq_ClaimTriggers(f_.session);
-  EXPECT_TRUE(f_.ui.Logged("SQL Error reading HQSvrTrig on [demo] Store01\rno such table: SvrHQTrig"));
+  EXPECT_TRUE(f_.ui.Logged(testing::InEngineWords(
+      f_.company(), "SQL Error reading HQSvrTrig on [demo] Store01\rno such table: SvrHQTrig")));
 }
 
 // Two server processes drain one company database; each trigger's posting
@@ -265,8 +268,8 @@ TEST_F(TriggerQueueTest, TwoProcessesProcessEveryTriggerOnce) {
       Session s(ui, clock);
       s.env.ExePath = f_.session.env.ExePath;
       s.ctx = f_.session.ctx;
-      s.db.common = db::sqlite::SqliteConnection::Open(f_.common_path, clock);
-      s.db.halcyon = db::sqlite::SqliteConnection::Open(f_.company_path, clock);
+      s.db.common = db::OpenConnection(f_.common_settings, clock);
+      s.db.halcyon = db::OpenConnection(f_.company_settings, clock);
       TriggerHandlers handlers = RecordingPickups();
       for (int cycle = 0; cycle < 20; ++cycle) {
         hq_ClaimTriggers(s, handlers);

@@ -2,22 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "core/db/sqlite/session.h"
+#include "core/db/open.h"
 #include "schema/schema.h"
+#include "support/test_databases.h"
 
 namespace halhq::testing {
 
 SessionFixture::SessionFixture() {
   common_path = dir.File("common.db");
   company_path = dir.File("company.db");
-  schema::CreateSqliteDatabase(schema::Database::kCommon, common_path);
-  schema::CreateSqliteDatabase(schema::Database::kCompany, company_path);
-  session.db.common = db::sqlite::SqliteConnection::Open(common_path, clock);
-  session.db.halcyon = db::sqlite::SqliteConnection::Open(company_path, clock);
+  common_settings = FreshDatabase(schema::Database::kCommon, dir.path(), "common.db");
+  company_settings = FreshDatabase(schema::Database::kCompany, dir.path(), "company.db");
+  session.db.common = OpenCommon();
+  session.db.halcyon = OpenCompany();
   session.env.ExePath = dir.path().string() + "/";
   session.env.SQLPath = session.env.ExePath + "SQL/";
   session.env.MacID = "TILLPC";
   session.ctx.UserCode = "SYSTEM";
+}
+
+std::unique_ptr<db::Connection> SessionFixture::OpenCommon() const {
+  return db::OpenConnection(common_settings, clock);
+}
+
+std::unique_ptr<db::Connection> SessionFixture::OpenCompany() const {
+  return db::OpenConnection(company_settings, clock);
 }
 
 void SessionFixture::Exec(const std::string& sql) {

@@ -1,7 +1,10 @@
-// A session on fresh SQLite databases in a temporary folder: an empty Common
-// database and an empty company database, connected as `common` and
-// `halcyon`, a recording operator and a clock standing at 2025/03/02 08:04:09.
-// The program folder (ExePath) is the temporary folder.
+// A session on fresh databases: an empty Common database and an empty company
+// database, connected as `common` and `halcyon`, a recording operator and a
+// clock standing at 2025/03/02 08:04:09. The program folder (ExePath) is a
+// temporary folder. The databases are SQLite files in that folder or, when
+// HALHQ_TEST_ODBC is set, databases of that server (support/test_databases.h):
+// tests reach them through the connections, the settings or OpenCommon /
+// OpenCompany, never through the file paths.
 //
 //   SessionFixture f;
 //   f.Exec("INSERT INTO SysBranch ([CO], [Branch]) VALUES ('01', '001')");
@@ -31,11 +34,17 @@ class SessionFixture {
   std::string Scalar(const std::string& sql);
 
   db::Connection& company() { return *session.db.halcyon; }
+  // Another connection to the Common / company database.
+  std::unique_ptr<db::Connection> OpenCommon() const;
+  std::unique_ptr<db::Connection> OpenCompany() const;
 
   TempDir dir;
   RecordingOperator ui;
   FixedClock clock{LocalTime{2025, 3, 2, 8, 4, 9}};
   Session session{ui, clock};
+  DbSettings common_settings;
+  DbSettings company_settings;
+  // The files of the SQLite databases (not used on the test server).
   std::string common_path;
   std::string company_path;
 };

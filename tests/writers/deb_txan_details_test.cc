@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -249,7 +251,7 @@ TEST_P(DebTxanDetailsLookupTest, UnreadableTargetBecomesErrorNine) {
   AddTargets();
   FillAllocation();
   f.Exec(std::string("DROP TABLE ") + GetParam().table);
-  EXPECT_EQ(alloc.GenerateSQL(), GetParam().result);
+  EXPECT_EQ(alloc.GenerateSQL(), testing::InEngineWords(f.company(), GetParam().result));
   EXPECT_EQ(alloc.ReturnSQL(), "");
 }
 

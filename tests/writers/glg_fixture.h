@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "core/db/sqlite/session.h"
 #include "schema/schema.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
 #include "writers/glg_posting.h"
 
 namespace halhq::testing {
@@ -63,8 +63,8 @@ inline const std::string kDiscountInsert =
 class GlgFixture {
  public:
   GlgFixture()
-      : till_path(f.dir.File("till.db")),
-        till(OpenTill(till_path, f.clock)),
+      : till(testing::OpenFreshDatabase(schema::Database::kTill, f.dir.path(), "till.db",
+                                        f.clock)),
         posting(f.company(), till.get(), f.clock) {
     f.Exec(
         "INSERT INTO SYSAP ([CO], [AP], [FromDate], [ToDate], [APOpen], "
@@ -87,12 +87,6 @@ class GlgFixture {
         "INSERT INTO SYSNUMBERS ([CO], [ModCode], [TxTp], [Number]) VALUES "
         "('01', 'GLG', 'GLGTRC', 41), ('01', 'GLG', 'OTHER', 7), ('02', 'GLG', "
         "'GLGTRC', 900)");
-  }
-
-  static std::unique_ptr<db::sqlite::SqliteConnection> OpenTill(
-      const std::string& path, const Clock& clock) {
-    schema::CreateSqliteDatabase(schema::Database::kTill, path);
-    return db::sqlite::SqliteConnection::Open(path, clock);
   }
 
   // A cash sale of `incl` (100.00 plus 15.00 tax when balanced) from branch
@@ -134,8 +128,7 @@ class GlgFixture {
   }
 
   SessionFixture f;
-  std::string till_path;
-  std::unique_ptr<db::sqlite::SqliteConnection> till;
+  std::unique_ptr<db::Connection> till;
   TGlgPosting posting;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include <filesystem>
 
 #include "glg_fixture.h"
@@ -113,7 +115,7 @@ TEST_F(GlgSplitTest, UnreadableSplitSetFails) {
 
   EXPECT_EQ(
       posting.GenerateSQL(),
-      "91 - SQL Error Reading : TempGLGSPlits\rno such table: TempGLGSplits");
+      testing::InEngineWords(*till, "91 - SQL Error Reading : TempGLGSPlits\rno such table: TempGLGSplits"));
   EXPECT_EQ(Counter(), "42");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "glg_fixture.h"
@@ -120,7 +122,7 @@ TEST_P(GlgRoundingTest, TaxRowAbsorbsVarianceBelowTenCents) {
   }
   CashSale(c.incl);
 
-  EXPECT_EQ(posting.GenerateSQL(), c.result);
+  EXPECT_EQ(posting.GenerateSQL(), testing::InEngineWords(f.company(), c.result));
 
   if (std::string(c.result) == "0") {
     Post();
@@ -269,7 +271,7 @@ TEST_P(GlgPeriodTest, PeriodMustBeActiveAndOpen) {
   CashSale(115);
   posting.AllowPrevPost = c.allow_prev_post;
 
-  EXPECT_EQ(posting.GenerateSQL(), c.result);
+  EXPECT_EQ(posting.GenerateSQL(), testing::InEngineWords(f.company(), c.result));
   EXPECT_EQ(Counter(), std::string(c.result) == "0" ? "42" : "41");
 }
 
@@ -477,7 +479,7 @@ TEST_P(GlgDbErrorTest, BecomesTheResult) {
   } else {
     CashSale(115);
   }
-  EXPECT_EQ(posting.GenerateSQL(), c.result);
+  EXPECT_EQ(posting.GenerateSQL(), testing::InEngineWords(f.company(), c.result));
   EXPECT_FALSE(f.company().InTransaction());
   if (*c.counter) {
     EXPECT_EQ(Counter(), c.counter);

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/db/sqlite/session.h"
 #include "glg_fixture.h"
 
 namespace halhq {
@@ -70,7 +69,7 @@ TEST_F(GlgTraceNumberTest, ConcurrentServersNeverShareANumber) {
   std::vector<int> taken[2];
   std::string failures[2];
   auto server = [&](int id) {
-    auto conn = db::sqlite::SqliteConnection::Open(f.company_path, f.clock);
+    auto conn = f.OpenCompany();
     for (int i = 0; i < kPerServer; ++i) {
       WriterResult error;
       int trace = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include <string>
 
 #include "support/session_fixture.h"
@@ -311,7 +313,7 @@ TEST_F(TStkTxanTest, MasterReadErrorBecomesTheResult) {
   f.Exec("DROP TABLE STKMaster");
   TStkTxan w = Line();
   EXPECT_EQ(w.GenerateSQL(),
-            "99 - SQL Error Reading STKMaster - no such table: STKMaster");
+            testing::InEngineWords(f.company(), "99 - SQL Error Reading STKMaster - no such table: STKMaster"));
   EXPECT_EQ(w.ReturnSQL(), "");
 }
 
@@ -324,7 +326,7 @@ TEST_F(TStkTxanTest, BalanceReadErrorKeepsThePreviousStatement) {
   w.Onhand = 0;
   w.LineNo = 2;
   EXPECT_EQ(w.GenerateSQL(),
-            "99 - SQL Error Reading STKBalance - no such table: STKBalance");
+            testing::InEngineWords(f.company(), "99 - SQL Error Reading STKBalance - no such table: STKBalance"));
   EXPECT_EQ(w.ReturnSQL(), first);
 }
 

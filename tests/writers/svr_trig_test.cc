@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_databases.h"
+
 #include <functional>
 #include <string>
 
@@ -231,7 +233,7 @@ TEST_F(SvrTrigTest, UnreadableBranchListBecomesErrorNine) {
   FillDispatch();
   trig.AllBranches = "Y";
   f.Exec("DROP TABLE SysBranch");
-  EXPECT_EQ(trig.GenerateSQL(), "9 - SQL Error on Table: SYSBranch:-\rno such table: SYSBranch");
+  EXPECT_EQ(trig.GenerateSQL(), testing::InEngineWords(f.company(), "9 - SQL Error on Table: SYSBranch:-\rno such table: SYSBranch"));
   EXPECT_EQ(trig.ReturnSQL(), "");
 }
 

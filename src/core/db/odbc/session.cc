@@ -137,33 +137,50 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_
 
 OdbcConnection::~OdbcConnection() {
   if (dbc_ != SQL_NULL_HDBC) {
-    if (in_transaction_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    if (in_transaction_) {
+      try {
+        ExecuteOne(RollbackStatement());
+      } catch (const DbError&) {
+        // Closing the link below ends the transaction on the server anyway.
+      }
+    }
     SQLDisconnect(dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
   }
   SQLFreeHandle(SQL_HANDLE_ENV, env_);
 }
 
+// Transactions are statements of the session, with autocommit left on: with
+// XACT_ABORT ON the server rolls a transaction back itself when a statement
+// fails, and the driver's own bookkeeping (SQLEndTran, the autocommit
+// attribute) then fails and leaves the link without transactions for good.
+// A statement asks the server what is open, so every call starts clean.
+std::string OdbcConnection::RollbackStatement() const {
+  return sqlite_driver_ ? "ROLLBACK TRANSACTION" : "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION";
+}
+
 void OdbcConnection::Begin() {
   if (in_transaction_) throw DbError("A transaction is already active");
-  if (!Ok(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
-    ThrowDiagnostics(SQL_HANDLE_DBC, dbc_, "Cannot start a transaction");
-  }
+  // A transaction left open on the server (by a failed rollback, or a batch
+  // that began one) is ended first, so this one is never nested inside it.
+  ExecuteOne(sqlite_driver_ ? "BEGIN TRANSACTION"
+                            : "IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION; BEGIN TRANSACTION");
   in_transaction_ = true;
 }
 
-void OdbcConnection::EndTransaction(SQLSMALLINT completion) {
+void OdbcConnection::Commit() {
   if (!in_transaction_) throw DbError("No transaction is active");
   in_transaction_ = false;
-  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
-  SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                    0);
-  if (!Ok(rc)) ThrowDiagnostics(SQL_HANDLE_DBC, dbc_, "Cannot end the transaction");
+  // With no transaction open (the server rolled it back) the COMMIT fails:
+  // the caller learns that nothing was kept.
+  ExecuteOne("COMMIT TRANSACTION");
 }
 
-void OdbcConnection::Commit() { EndTransaction(SQL_COMMIT); }
-void OdbcConnection::Rollback() { EndTransaction(SQL_ROLLBACK); }
+void OdbcConnection::Rollback() {
+  if (!in_transaction_) throw DbError("No transaction is active");
+  in_transaction_ = false;
+  ExecuteOne(RollbackStatement());
+}
 
 void OdbcConnection::ExecuteOne(const std::string& sql) {
   Statement stmt(dbc_);

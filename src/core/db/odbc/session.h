@@ -39,7 +39,7 @@ class OdbcConnection : public Connection {
   OdbcConnection(SQLHENV env, SQLHDBC dbc) : env_(env), dbc_(dbc) {}
 
   void ExecuteOne(const std::string& sql);
-  void EndTransaction(SQLSMALLINT completion);
+  std::string RollbackStatement() const;
 
   SQLHENV env_;
   SQLHDBC dbc_;
