@@ -147,22 +147,24 @@ TEST_F(DebtorMasterTest, DebtorWithTransactionsIsClosedNotDeleted) {
 
 TEST_F(DebtorMasterTest, DebtorWithoutTransactionsIsDeleted) {
   f_.AddTrigger("DEBMSD", "D1003", "", "changed at till 4");
+  const long long before = std::stoll(f_.Count("DEBMaster"));
 
   f_.RunQueue();
 
   EXPECT_EQ(f_.TriggerStatus(), "9");
   EXPECT_EQ(f_.Count("DEBMaster", "[Account] = 'D1003'"), "0");
-  EXPECT_EQ(f_.Count("DEBMaster"), "2");
+  EXPECT_EQ(std::stoll(f_.Count("DEBMaster")), before - 1);
   EXPECT_EQ(FannedOutTo("DEBMSD"), kOtherBranches);
 }
 
 TEST_F(DebtorMasterTest, DeletingAnAbsentDebtorWritesNothing) {
   f_.AddTrigger("DEBMSD", "D9999");
+  const std::string before = f_.Count("DEBMaster");
 
   f_.RunQueue();
 
   EXPECT_EQ(f_.TriggerStatus(), "9");
-  EXPECT_EQ(f_.Count("DEBMaster"), "3");
+  EXPECT_EQ(f_.Count("DEBMaster"), before);
   EXPECT_EQ(f_.Count("SvrTrig"), "0");
 }
 

@@ -228,8 +228,8 @@ Row TriggerRow(const std::string& branch, const std::string& tx_tp, const std::s
 
 // The branch's debtor changes of the day: D1001 changed (the store's source
 // database holds its new row), D1003 deleted, and a payment of 250.00 on
-// account by D1001 (document <branch>-R0001 under the store's own branch,
-// the debtor branch of a store without shared debtors).
+// account by D1001 (document <branch>-R0001 under branch 001, which keeps
+// the debtors of every demo store).
 std::vector<std::string> DebtorTriggerRows(const std::string& branch, const LocalTime& today) {
   const std::string doc_no = branch + "-R0001";
   const std::string date = DateText(today);
@@ -242,13 +242,13 @@ std::vector<std::string> DebtorTriggerRows(const std::string& branch, const Loca
   return {
       InsertRow("SvrHQTrig", change),
       InsertRow("SvrHQTrig", removal),
-      InsertRow("DOCHeader", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
+      InsertRow("DOCHeader", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", branch},
                               {"TxTp", "DEBPMT"}, {"DocNo", doc_no}, {"Account", "D1001"},
                               {"TillNo", "01"}, {"DrCr", "C"}, {"TranDate", date},
                               {"TranTime", TimeText(today)}, {"AP", IntToStr(today.year * 100 + today.month)},
                               {"Details", "Payment on account"}, {"Reference", "Cash at till 01"},
                               {"TotalIncl", "250"}, {"Paid", "250"}, {"Cash", "250"}}),
-      InsertRow("DOCPayments", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
+      InsertRow("DOCPayments", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", branch},
                                 {"TxTp", "DEBPMT"}, {"DocNo", doc_no}, {"Account", "D1001"},
                                 {"TillNo", "01"}, {"TranDate", date}, {"PayCode", "CASH"},
                                 {"Amount", "250"}}),
