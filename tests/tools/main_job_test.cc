@@ -96,8 +96,8 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
                           "AND [TillNo] = '02'"),
                    1);
   // The debtor changes read from the branches' master: D1001 updated at
-  // store 1 (whose branch keeps the debtors), new at store 2; D1003 deleted
-  // at store 1; D1001's payment posted and its balance rebuilt.
+  // each store under branch 001, which keeps the debtors of every store;
+  // D1003 deleted at store 1; D1001's payment posted and its balance rebuilt.
   EXPECT_EQ(store1->Query("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D1001'")
                 .AsString(0, "Name"),
             "Corner Cafe & Bakery");
@@ -107,7 +107,7 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
             1);
   EXPECT_FALSE(store1->Query("SELECT [RecID] FROM DEBBalance WHERE [Account] = 'D1001'").Empty());
   auto store2 = db::sqlite::SqliteConnection::Open(layout.store_paths[1], clock);
-  EXPECT_EQ(store2->Query("SELECT [Name] FROM DEBMaster WHERE [Branch] = '002' AND "
+  EXPECT_EQ(store2->Query("SELECT [Name] FROM DEBMaster WHERE [Branch] = '001' AND "
                           "[Account] = 'D1001'")
                 .AsString(0, "Name"),
             "Corner Cafe & Bakery");
