@@ -294,9 +294,11 @@ TEST(SchemaCreateTest, LeftoverJournalOrMissingFolderIsRefused) {
 // index on a text column get none.
 TEST(SchemaSqliteTest, KeyTrimTriggersTrimEveryIndexedTextColumn) {
   const std::string body =
-      "WHEN NEW.[Status] GLOB '* ' OR NEW.[CO] GLOB '* ' OR NEW.[Branch] GLOB '* '\n"
+      "WHEN NEW.[Status] GLOB '* ' OR NEW.[CO] GLOB '* ' OR NEW.[Branch] GLOB '* ' OR "
+      "NEW.[ProcessDate] GLOB '* '\n"
       "BEGIN UPDATE [SvrHQTrig] SET [Status] = rtrim([Status]), [CO] = rtrim([CO]), "
-      "[Branch] = rtrim([Branch]) WHERE [RecID] = NEW.[RecID]; END";
+      "[Branch] = rtrim([Branch]), [ProcessDate] = rtrim([ProcessDate]) WHERE [RecID] = "
+      "NEW.[RecID]; END";
   for (const Table& t : Tables()) {
     SCOPED_TRACE(t.name);
     if (t.name == "SvrHQTrig") {
@@ -305,7 +307,7 @@ TEST(SchemaSqliteTest, KeyTrimTriggersTrimEveryIndexedTextColumn) {
                     "CREATE TRIGGER [TR_SvrHQTrig_TrimKeysOnInsert] AFTER INSERT ON [SvrHQTrig]\n" +
                         body,
                     "CREATE TRIGGER [TR_SvrHQTrig_TrimKeysOnUpdate] AFTER UPDATE OF [Status], "
-                    "[CO], [Branch] ON [SvrHQTrig]\n" +
+                    "[CO], [Branch], [ProcessDate] ON [SvrHQTrig]\n" +
                         body}));
     }
     EXPECT_EQ(KeyTrimTriggers(t).empty(), IndexedTextColumns(t).empty());

@@ -37,8 +37,17 @@ class StoreHealthTest : public ::testing::Test {
   }
 
   StoreRow Service(const std::string& file) {
-    return {"01", "001", "Main Street", f.dir.path().string(), file, "hq", "db-secret", "SQLite",
-            "N"};
+    StoreRow row{};
+    row.DefCO = "01";
+    row.DefBranch = "001";
+    row.DisplayName = "Main Street";
+    row.LocDBHost = f.dir.path().string();
+    row.LocDBDBase = file;
+    row.LocDBUser = "hq";
+    row.LocDBPswd = "db-secret";
+    row.LocDBConnector = "SQLite";
+    row.LocDBOnAzure = "N";
+    return row;
   }
 
   HealthFixture f;
