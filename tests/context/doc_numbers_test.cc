@@ -87,8 +87,9 @@ TEST(DocNoTest, IssuesTheNextNumberOfEachSeries) {
 TEST(DocNoTest, PaddedTxTpPassesAndIsSentUntrimmed) {
   ContextFixture f;
   // Store files cut trailing blanks off index keys; without that trigger the
-  // counter row shows the type as the call sent it.
-  f.Exec("DROP TRIGGER [TR_HalcyonDocNumbers_TrimKeysOnInsert]");
+  // counter row shows the type as the call sent it. The server's DDL has no
+  // such trigger.
+  if (!testing::OnTestServer()) f.Exec("DROP TRIGGER [TR_HalcyonDocNumbers_TrimKeysOnInsert]");
   EXPECT_EQ(sld_GenerateDocNo(f.session, "01", "001", "GLG", "GLGTRC  "), "1");
   // SQLite keeps the blanks; SQL Server cuts the value to the procedure's
   // varchar(6) parameter. Either way it is the same series.

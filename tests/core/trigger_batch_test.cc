@@ -6,6 +6,7 @@
 
 #include "core/sql_batch.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
 
 namespace halhq {
 namespace {
@@ -54,7 +55,8 @@ TEST_F(TriggerBatchTest, RefusedBatchWritesNothingAndSaysWhy) {
                                 "[pospay_Update_TillMaster] Error Updating POSTillMaster: "));
 
   EXPECT_EQ(f.session.trig.ReturnMsg,
-            "[pospay_Update_TillMaster] Error Updating POSTillMaster: no such table: NoSuchTable");
+            testing::InEngineWords(f.company(), "[pospay_Update_TillMaster] Error Updating "
+                                                "POSTillMaster: no such table: NoSuchTable"));
   EXPECT_EQ(f.session.trig.TrigStatus, "1");
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
   EXPECT_EQ(f.Scalar("SELECT [Status] FROM SvrHQTrig"), "P");
