@@ -128,7 +128,8 @@ Table DebTxan() {
       .Memo({"Notepad"})
       .Text({"PaymentBank"}, kNameWidth)
       .Int({"GLAccNo"})
-      .Text({"PostingDate", "ProductionDate"}, kDateWidth)
+      .Text({"PostingDate"}, kDateTimeWidth)
+      .Text({"ProductionDate"}, kDateWidth)
       .Text({"ReasonCode"}, kCodeWidth)
       .Int({"DealRangeDays", "GLSubAccNo"})
       .Index({"CO", "Branch", "Account", "TxTp", "DocNo"})
@@ -154,7 +155,7 @@ Table DebTxanDetails() {
       .Money({"AllocAmount", "Balance"})
       .Money(AgeBuckets("D"))
       .DtoStamp()
-      .Text({"PostingDate"}, kDateWidth)
+      .Text({"PostingDate"}, kDateTimeWidth)
       .Index({"CO", "Branch", "Account", "DocNo"})
       .Build();
 }

@@ -30,8 +30,12 @@ Table GlgAccTxans() {
       .Text({"Reversal", "Recon"}, kFlagWidth)
       .Text({"ReconDate"}, kDateWidth)
       .Int({"ReconNo"})
-      .Text({"PostingDate"}, kDateWidth)
-      .DtoStamp()
+      .Text({"PostingDate"}, kDateTimeWidth)
+      // Contra and split rows carry the caller's stamp whole, main rows cut
+      // it to 10 and 8 characters.
+      .Text({"DTODate", "DTOTime"}, kDateTimeWidth)
+      .Text({"DTOUser"}, kUserWidth)
+      .Text({"DTOMacID"}, kMacIDWidth)
       .Index({"CO", "GLTrace"})
       .Index({"CO", "GLAccNo", "AP"})
       .Build();

@@ -19,6 +19,7 @@
 #define HALHQ_SCHEMA_SCHEMA_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halhq::schema {
@@ -52,6 +53,12 @@ struct Table {
 
 // Every table of every database, grouped by database.
 const std::vector<Table>& Tables();
+
+// The number of characters the text column `column` of `table` holds (names
+// compared without regard to case), kMaxWidth for an unlimited text: the one
+// source of widths for every value the program writes. Throws
+// std::out_of_range when no table has that column or the column is not text.
+int TextWidth(std::string_view table, std::string_view column);
 
 // "common", "company", "till" (as the database tool spells them).
 std::string DatabaseName(Database db);

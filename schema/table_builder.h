@@ -24,6 +24,7 @@ inline constexpr int kAccountWidth = 20;   // debtor accounts, document and vouc
 inline constexpr int kStockWidth = 25;     // StockCode, LinkCode
 inline constexpr int kDateWidth = 10;      // "yyyy/mm/dd"
 inline constexpr int kTimeWidth = 8;       // "hh:mm:ss"
+inline constexpr int kDateTimeWidth = 20;  // a date that may carry its time, a stamp in a long form
 inline constexpr int kUserWidth = 20;      // user codes
 inline constexpr int kMacIDWidth = 20;     // machine identifiers (MacID is cut to 20)
 inline constexpr int kNameWidth = 50;      // names, addresses, short texts

@@ -23,9 +23,9 @@ std::string UpdateSQL(const Session& session, const SourceDebtor& source) {
 
 std::string InsertSQL(const SourceDebtor& source) {
   InsertStatement row("DEBMaster");
-  row.Add("CO", SqlText(source.CO));
-  row.Add("Branch", SqlText(source.Branch));
-  row.Add("Account", SqlText(source.Account));
+  row.AddText("CO", source.CO);
+  row.AddText("Branch", source.Branch);
+  row.AddText("Account", source.Account);
   for (size_t i = 0; i < kDebtorMasterColumnCount; ++i) {
     row.Add(kDebtorMasterColumns[i].name, source.values[i]);
   }

@@ -35,28 +35,28 @@ std::string InsertFor(const OfflineTillRequest& r, const std::string& branch,
                       const std::string& till, const std::string& today,
                       const std::string& now, const Session& session) {
   InsertStatement row("SVRTrig");
-  row.Add("Status", SqlText("0"));
-  row.Add("CO", SqlText(r.CO));
-  row.Add("Branch", SqlText(branch));
-  row.Add("TxTp", SqlText(r.TxTp));
-  row.Add("StockCode", SqlText(r.StockCode));
-  row.Add("LinkCode", SqlText(r.LinkCode));
-  row.Add("Description1", SqlText(r.Description1));
-  row.Add("PriceCode", SqlText(r.PriceCode));
-  row.Add("Account", SqlText(r.Account));
-  row.Add("SubAccount", SqlText(r.SubAccount));
-  row.Add("DocNo", SqlText(r.DocNo));
-  row.Add("TillNo", SqlText(till));
-  row.Add("Text1", SqlText(r.Text1));
-  row.Add("Text2", SqlText(r.Text2));
-  row.Add("Text3", SqlText(till));
-  row.Add("CreateDate", SqlText(today));
-  row.Add("CreateTime", SqlText(now));
-  row.Add("CreateUser", SqlText(session.ctx.UserCode));
-  row.Add("CreateMacID", SqlText(session.env.MacID));
+  row.AddText("Status", "0");
+  row.AddText("CO", r.CO);
+  row.AddText("Branch", branch);
+  row.AddText("TxTp", r.TxTp);
+  row.AddText("StockCode", r.StockCode);
+  row.AddText("LinkCode", r.LinkCode);
+  row.AddText("Description1", r.Description1);
+  row.AddText("PriceCode", r.PriceCode);
+  row.AddText("Account", r.Account);
+  row.AddText("SubAccount", r.SubAccount);
+  row.AddText("DocNo", r.DocNo);
+  row.AddText("TillNo", till);
+  row.AddText("Text1", r.Text1);
+  row.AddText("Text2", r.Text2);
+  row.AddText("Text3", till);
+  row.AddText("CreateDate", today);
+  row.AddText("CreateTime", now);
+  row.AddText("CreateUser", session.ctx.UserCode);
+  row.AddText("CreateMacID", session.env.MacID);
   for (const char* column : {"ProcessDate", "ProcessTime", "ProcessUser", "ProcessMacID",
                              "ReturnMsg", "SAPRetnCode", "SAPRetnMsg", "SAPKey"}) {
-    row.Add(column, SqlText(""));
+    row.AddText(column, "");
   }
   row.Add("RetryCnt", SqlInt(r.RetryCnt));
   return row.Text();

@@ -3,9 +3,19 @@
 #include <utility>
 
 #include "core/sql_text.h"
+#include "writers/column_text.h"
 #include "writers/insert_statement.h"
 
 namespace halhq {
+namespace {
+
+// A text of this writer's table as it goes into the statement.
+std::string Column(std::string_view column, std::string_view value,
+                   size_t width = std::string_view::npos) {
+  return ColumnText("DEBBalance", column, value, width);
+}
+
+}  // namespace
 
 TDebBalance::TDebBalance(const Clock& clock) : clock_(clock) { Prepare(); }
 
@@ -50,8 +60,8 @@ void TDebBalance::ApplyDefaults() {
 }
 
 std::string TDebBalance::KeyCondition() const {
-  return " WHERE CO = " + SqlText(CO) + " AND Branch = " + SqlText(Branch) +
-         " AND Account = " + SqlText(Account) + " AND AP = " + SqlInt(AP);
+  return " WHERE CO = " + Column("CO", CO) + " AND Branch = " + Column("Branch", Branch) +
+         " AND Account = " + Column("Account", Account) + " AND AP = " + SqlInt(AP);
 }
 
 // Every bucket is added, zero or not; the stamp is replaced.
@@ -65,19 +75,19 @@ std::string TDebBalance::Update() const {
       {"BOver = BOver + ", BOver}};
   std::string text = "UPDATE DEBBalance SET ";
   for (const auto& [assignment, amount] : buckets) text += assignment + SqlNum(amount) + ",";
-  text += "DTODate = " + SqlText(DTODate, 10) + ",";
-  text += "DTOTime = " + SqlText(DTOTime, 8) + ",";
-  text += "DTOUser = " + SqlText(DTOUser) + ",";
-  text += "DTOMacID = " + SqlText(DTOMacID);
+  text += "DTODate = " + Column("DTODate", DTODate, 10) + ",";
+  text += "DTOTime = " + Column("DTOTime", DTOTime, 8) + ",";
+  text += "DTOUser = " + Column("DTOUser", DTOUser) + ",";
+  text += "DTOMacID = " + Column("DTOMacID", DTOMacID);
   return text + KeyCondition();
 }
 
 std::string TDebBalance::Insert() const {
   InsertStatement row("DEBBalance");
-  row.Add("CO", SqlText(CO));
-  row.Add("Branch", SqlText(Branch));
-  row.Add("DebtorType", SqlText(DebtorType));
-  row.Add("Account", SqlText(Account));
+  row.AddText("CO", CO);
+  row.AddText("Branch", Branch);
+  row.AddText("DebtorType", DebtorType);
+  row.AddText("Account", Account);
   row.Add("AP", SqlInt(AP));
   row.Add("DCurr", SqlNum(DCurr));
   row.Add("D030", SqlNum(D030));
@@ -96,10 +106,10 @@ std::string TDebBalance::Insert() const {
   row.Add("B180", SqlNum(B180));
   row.Add("BOver", SqlNum(BOver));
   row.Add("PDC", SqlNum(PDC));
-  row.Add("DTODate", SqlText(DTODate, 10));
-  row.Add("DTOTime", SqlText(DTOTime, 8));
-  row.Add("DTOUser", SqlText(DTOUser));
-  row.Add("DTOMacID", SqlText(DTOMacID));
+  row.AddText("DTODate", DTODate, 10);
+  row.AddText("DTOTime", DTOTime, 8);
+  row.AddText("DTOUser", DTOUser);
+  row.AddText("DTOMacID", DTOMacID);
   return row.Text();
 }
 

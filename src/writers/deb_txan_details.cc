@@ -94,24 +94,24 @@ bool TDebTxanDetails::ReadTarget(const std::string& table, const std::string& tx
 std::string TDebTxanDetails::AllocationRow(Side side) const {
   const bool source = side == Side::kSource;
   InsertStatement row("DEBTxanDetails");
-  row.Add("CO", SqlText(CO));
-  row.Add("Branch", SqlText(Branch));
-  row.Add("DebtorType", SqlText(DebtorType));
-  row.Add("Account", SqlText(Account));
-  row.Add("SourceDocNo", SqlText(source ? SourceDocNo : DocNo));
-  row.Add("SourceTxTp", SqlText(source ? SourceTxTp : TxTp));
+  row.AddText("CO", CO);
+  row.AddText("Branch", Branch);
+  row.AddText("DebtorType", DebtorType);
+  row.AddText("Account", Account);
+  row.AddText("SourceDocNo", source ? SourceDocNo : DocNo);
+  row.AddText("SourceTxTp", source ? SourceTxTp : TxTp);
   row.Add("SourceTxNo", SqlInt(source ? SourceTxNo : TxNo));
   row.Add("AP", SqlInt(AP));
-  row.Add("TranDate", SqlText(source ? TranDate : DocDate));
-  row.Add("TxTp", SqlText(source ? TxTp : SourceTxTp));
+  row.AddText("TranDate", source ? TranDate : DocDate);
+  row.AddText("TxTp", source ? TxTp : SourceTxTp);
   row.Add("TxNo", SqlInt(source ? TxNo : SourceTxNo));
-  row.Add("DocNo", SqlText(source ? DocNo : SourceDocNo));
-  row.Add("DocDate", SqlText(source ? DocDate : TranDate));
+  row.AddText("DocNo", source ? DocNo : SourceDocNo);
+  row.AddText("DocDate", source ? DocDate : TranDate);
   row.Add("DocAmount", SqlNum(DocAmount));
   row.Add("DocVATAmount", SqlNum(DocVATAmount));
-  row.Add("DrCr", SqlText(source ? DrCr : (DrCr == "C" ? "D" : "C")));
-  row.Add("Reference", SqlText(Reference));
-  row.Add("Details", SqlText(Details));
+  row.AddText("DrCr", source ? DrCr : (DrCr == "C" ? "D" : "C"));
+  row.AddText("Reference", Reference);
+  row.AddText("Details", Details);
   row.Add("AllocAmount", SqlNum(AllocAmount));
   row.Add("Balance", SqlNum(Balance));
   row.Add("DCurr", SqlNum(DCurr));
@@ -122,11 +122,11 @@ std::string TDebTxanDetails::AllocationRow(Side side) const {
   row.Add("D150", SqlNum(D150));
   row.Add("D180", SqlNum(D180));
   row.Add("DOver", SqlNum(DOver));
-  row.Add("DTODate", SqlText(DTODate, 10));
-  row.Add("DTOTime", SqlText(DTOTime, 8));
-  row.Add("DTOUser", SqlText(DTOUser));
-  row.Add("DTOMacID", SqlText(DTOMacID));
-  row.Add("PostingDate", SqlText(PostingDate));
+  row.AddText("DTODate", DTODate, 10);
+  row.AddText("DTOTime", DTOTime, 8);
+  row.AddText("DTOUser", DTOUser);
+  row.AddText("DTOMacID", DTOMacID);
+  row.AddText("PostingDate", PostingDate);
   return row.Text();
 }
 

@@ -1,11 +1,14 @@
 // The INSERT text every record writer builds: the columns in square brackets
-// separated by ", ", the values (already SQL literals from SqlText, SqlInt or
-// SqlNum) separated by ",", and no blank before the closing bracket.
+// separated by ", ", the values separated by ",", and no blank before the
+// closing bracket. Texts go in through AddText, which cuts them to their
+// column's width (writers/column_text.h); other values are SQL literals from
+// SqlInt or SqlNum.
 //
 //   InsertStatement row("SvrTrig");
-//   row.Add("Status", SqlText("0"));
-//   row.Add("CO", SqlText("01"));
-//   row.Text() == "INSERT INTO SvrTrig ( [Status], [CO] ) VALUES ( '0','01')"
+//   row.AddText("Status", "0");
+//   row.AddText("CO", "01");
+//   row.Add("Qty", SqlNum(2));
+//   row.Text() == "INSERT INTO SvrTrig ( [Status], [CO], [Qty] ) VALUES ( '0','01','2')"
 //
 // Intentionally copyable: a writer may build a second row from the first.
 #ifndef HALHQ_WRITERS_INSERT_STATEMENT_H_
@@ -22,6 +25,11 @@ class InsertStatement {
 
   // Appends one column and its literal; columns keep the order of the calls.
   void Add(std::string_view column, std::string_view literal);
+  // Appends a text column, its value cut to the column's width (and to
+  // `width` first when that is narrower) and quoted. Throws std::out_of_range
+  // when the schema has no such text column in this table.
+  void AddText(std::string_view column, std::string_view value,
+               size_t width = std::string_view::npos);
 
   std::string Text() const;
 

@@ -6,10 +6,17 @@
 #include <vector>
 
 #include "core/sql_text.h"
+#include "writers/column_text.h"
 #include "writers/insert_statement.h"
 
 namespace halhq {
 namespace {
+
+// A text of this writer's table as it goes into the statement.
+std::string Column(std::string_view column, std::string_view value,
+                   size_t width = std::string_view::npos) {
+  return ColumnText("STKBalance", column, value, width);
+}
 
 constexpr int kDayColumns = 31;
 
@@ -46,9 +53,9 @@ void TStkBalance::Validate() {
 }
 
 std::string TStkBalance::KeyCondition() const {
-  return " WHERE [CO] = " + SqlText(CO) + " AND [Branch] = " + SqlText(Branch) +
-         " AND [StockCode] = " + SqlText(StockCode) +
-         " AND [WH] = " + SqlText(WH);
+  return " WHERE [CO] = " + Column("CO", CO) + " AND [Branch] = " + Column("Branch", Branch) +
+         " AND [StockCode] = " + Column("StockCode", StockCode) +
+         " AND [WH] = " + Column("WH", WH);
 }
 
 std::string TStkBalance::SetList() const {
@@ -71,9 +78,9 @@ std::string TStkBalance::SetList() const {
       {"[SplitQty]", SplitQty != 0, SqlInt(SplitQty)},
   };
   const std::pair<const char*, const std::string*> texts[] = {
-      {"[BinLoc1]", &BinLoc1}, {"[BinLoc2]", &BinLoc2},
-      {"[BinLoc3]", &BinLoc3}, {"[BinLoc4]", &BinLoc4},
-      {"[BinLoc5]", &BinLoc5}, {"[LastInvoiceNo]", &LastInvoiceNo},
+      {"BinLoc1", &BinLoc1}, {"BinLoc2", &BinLoc2},
+      {"BinLoc3", &BinLoc3}, {"BinLoc4", &BinLoc4},
+      {"BinLoc5", &BinLoc5}, {"LastInvoiceNo", &LastInvoiceNo},
   };
 
   std::vector<std::string> set;
@@ -84,26 +91,26 @@ std::string TStkBalance::SetList() const {
   }
   for (const auto& [column, text] : texts) {
     if (!IsBlank(*text)) {
-      set.push_back(std::string(column) + " = " + SqlText(*text));
+      set.push_back("[" + std::string(column) + "] = " + Column(column, *text));
     }
   }
   if (LastCostExcl != 0) {
     set.push_back("[LastCostExcl] = " + SqlNum(LastCostExcl));
   }
-  set.push_back("[DTODate] = " + SqlText(DTODate));
-  set.push_back("[DTOTime] = " + SqlText(DTOTime));
-  set.push_back("[DTOUser] = " + SqlText(DTOUser));
-  set.push_back("[DTOMacID] = " + SqlText(DTOMacID));
+  set.push_back("[DTODate] = " + Column("DTODate", DTODate));
+  set.push_back("[DTOTime] = " + Column("DTOTime", DTOTime));
+  set.push_back("[DTOUser] = " + Column("DTOUser", DTOUser));
+  set.push_back("[DTOMacID] = " + Column("DTOMacID", DTOMacID));
   return fmt::format("{}", fmt::join(set, ","));
 }
 
 std::string TStkBalance::Insert() const {
   InsertStatement row("STKBalance");
-  row.Add("CO", SqlText(CO));
-  row.Add("Branch", SqlText(Branch));
-  row.Add("StockCode", SqlText(StockCode));
-  row.Add("LinkCode", SqlText(""));
-  row.Add("WH", SqlText(WH));
+  row.AddText("CO", CO);
+  row.AddText("Branch", Branch);
+  row.AddText("StockCode", StockCode);
+  row.AddText("LinkCode", "");
+  row.AddText("WH", WH);
   row.Add("Onhand", SqlNum(Onhand));
   row.Add("SalesOrder", SqlNum(SalesOrder));
   row.Add("PurOrder", SqlNum(PurOrder));
@@ -112,20 +119,20 @@ std::string TStkBalance::Insert() const {
   row.Add("Consignment", SqlNum(Consignment));
   row.Add("Unpacked", SqlNum(UnPacked));
   row.Add("Intransit", SqlNum(InTransit));
-  row.Add("LastSupplier", SqlText(LastSupplier));
+  row.AddText("LastSupplier", LastSupplier);
   row.Add("LastQuantity", SqlNum(LastQuantity));
   row.Add("LastCostExcl", SqlNum(LastCostExcl));
-  row.Add("LastInvoiceNo", SqlText(LastInvoiceNo));
+  row.AddText("LastInvoiceNo", LastInvoiceNo);
   row.Add("LastGRVNo", SqlInt(LastGRVNo));
-  row.Add("BinLoc1", SqlText(BinLoc1));
-  row.Add("BinLoc2", SqlText(BinLoc2));
-  row.Add("BinLoc3", SqlText(BinLoc3));
-  row.Add("BinLoc4", SqlText(BinLoc4));
-  row.Add("BinLoc5", SqlText(BinLoc5));
-  row.Add("DTODate", SqlText(DTODate));
-  row.Add("DTOTime", SqlText(DTOTime));
-  row.Add("DTOUser", SqlText(DTOUser));
-  row.Add("DTOMacID", SqlText(DTOMacID));
+  row.AddText("BinLoc1", BinLoc1);
+  row.AddText("BinLoc2", BinLoc2);
+  row.AddText("BinLoc3", BinLoc3);
+  row.AddText("BinLoc4", BinLoc4);
+  row.AddText("BinLoc5", BinLoc5);
+  row.AddText("DTODate", DTODate);
+  row.AddText("DTOTime", DTOTime);
+  row.AddText("DTOUser", DTOUser);
+  row.AddText("DTOMacID", DTOMacID);
   for (int day = 1; day <= kDayColumns; ++day) {
     row.Add("Onhand" + PadLeft(IntToStr(day), '0', 2), SqlInt(0));
   }

@@ -1,10 +1,17 @@
 #include "writers/stk_daily_stats.h"
 
 #include "core/sql_text.h"
+#include "writers/column_text.h"
 #include "writers/insert_statement.h"
 
 namespace halhq {
 namespace {
+
+// A text of this writer's table as it goes into the statement.
+std::string Column(std::string_view column, std::string_view value,
+                   size_t width = std::string_view::npos) {
+  return ColumnText("STKDailyStats", column, value, width);
+}
 
 // One counter: the column the update sets, the column it adds to (spelled as
 // the statement has always carried them), the insert's column and the property.
@@ -67,9 +74,9 @@ void TStkDailyStats::Validate() {
 }
 
 std::string TStkDailyStats::KeyCondition() const {
-  return " WHERE CO = " + SqlText(CO) + " AND Branch = " + SqlText(Branch) +
-         " AND StockCode = " + SqlText(StockCode) +
-         " AND LinkCode = " + SqlText(LinkCode) +
+  return " WHERE CO = " + Column("CO", CO) + " AND Branch = " + Column("Branch", Branch) +
+         " AND StockCode = " + Column("StockCode", StockCode) +
+         " AND LinkCode = " + Column("LinkCode", LinkCode) +
          " AND Period = " + SqlInt(Period) + " AND DayNo = " + SqlInt(DayNo);
 }
 
@@ -84,10 +91,10 @@ std::string TStkDailyStats::SetList() const {
 
 std::string TStkDailyStats::Insert() const {
   InsertStatement row("STKDailyStats");
-  row.Add("CO", SqlText(CO));
-  row.Add("Branch", SqlText(Branch));
-  row.Add("StockCode", SqlText(StockCode));
-  row.Add("LinkCode", SqlText(LinkCode));
+  row.AddText("CO", CO);
+  row.AddText("Branch", Branch);
+  row.AddText("StockCode", StockCode);
+  row.AddText("LinkCode", LinkCode);
   row.Add("Period", SqlInt(Period));
   row.Add("Dayno", SqlInt(DayNo));
   for (const Counter& c : kCounters)

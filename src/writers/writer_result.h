@@ -31,12 +31,10 @@ class WriterResult {
   std::string message_;
 };
 
-// Statement values: every value quoted, numbers included; a text cut to
-// `width` characters first when the column has one.
+// Statement values: every value quoted, numbers included. A text written
+// into a column goes through ColumnText (writers/column_text.h) instead, which
+// also cuts it to the column's width.
 inline std::string SqlText(std::string_view value) { return QuotedStr(value); }
-inline std::string SqlText(std::string_view value, size_t width) {
-  return QuotedStr(LeftStr(value, width));
-}
 inline std::string SqlInt(long long value) { return QuotedStr(IntToStr(value)); }
 inline std::string SqlNum(double value) { return QuotedStr(FloatToStr(value)); }
 

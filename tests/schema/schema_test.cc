@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -231,6 +232,37 @@ TEST(SchemaTablesTest, ProgramTablesAndColumnsExist) {
 }
 
 // The SQLite stand-in of the numbering procedure counts in HalcyonDocNumbers.
+// The writers take every width from here: a known column in any case, an
+// unlimited text, and a name that is not a text column of the table.
+TEST(SchemaTablesTest, TextWidthComesFromTheTableDescriptions) {
+  EXPECT_EQ(TextWidth("STKTxan", "Details"), 50);
+  EXPECT_EQ(TextWidth("glgacctxans", "POSTINGDATE"), 20);
+  EXPECT_EQ(TextWidth("SvrTrig", "APIRequest"), kMaxWidth);
+  EXPECT_THROW(TextWidth("STKTxan", "Qty"), std::out_of_range);
+  EXPECT_THROW(TextWidth("STKTxan", "NoSuchColumn"), std::out_of_range);
+  EXPECT_THROW(TextWidth("NoSuchTable", "CO"), std::out_of_range);
+}
+
+// A table kept in more than one database has one width per column.
+TEST(SchemaTablesTest, TableOfSeveralDatabasesHasTheSameWidths) {
+  for (const Table& a : Tables()) {
+    for (const Table& b : Tables()) {
+      if (&a == &b || !SameText(a.name, b.name)) continue;
+      for (const Column& column : a.columns) {
+        if (column.type != ColumnType::kText) continue;
+        bool found = false;
+        for (const Column& other : b.columns) {
+          if (SameText(column.name, other.name)) {
+            found = true;
+            EXPECT_EQ(column.width, other.width) << a.name << "." << column.name;
+          }
+        }
+        EXPECT_TRUE(found) << a.name << "." << column.name;
+      }
+    }
+  }
+}
+
 TEST(SchemaTablesTest, CompanyDatabaseIssuesDocumentNumbers) {
   testing::TempDir dir;
   FixedClock clock(LocalTime{});

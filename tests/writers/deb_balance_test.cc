@@ -8,6 +8,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -171,6 +172,31 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      "3 - Debtors Account Number is Blank"}),
     [](const ::testing::TestParamInfo<ValidationCase>& param) { return param.param.name; });
+
+// Every text of the balance row, given longer than its column, is written cut
+// to the column's width, and the second change finds the row the first wrote.
+TEST_F(DebBalanceTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TDebBalance>> texts = {
+      {&TDebBalance::CO, "CO"},
+      {&TDebBalance::Branch, "Branch"},
+      {&TDebBalance::Account, "Account"},
+      {&TDebBalance::DebtorType, "DebtorType"},
+      {&TDebBalance::DTODate, "DTODate"},
+      {&TDebBalance::DTOTime, "DTOTime"},
+      {&TDebBalance::DTOUser, "DTOUser"},
+      {&TDebBalance::DTOMacID, "DTOMacID"},
+  };
+  for (int change = 0; change < 2; ++change) {
+    FillChange(10);
+    testing::GiveOverLong(balance, texts);
+    ASSERT_EQ(balance.GenerateSQL(), "0");
+    Execute(balance.ReturnSQL());
+  }
+  testing::ExpectCutToColumns(f, "DEBBalance", texts);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM DEBBalance"), "1");
+  EXPECT_DOUBLE_EQ(std::stod(f.Scalar("SELECT [DCurr] FROM DEBBalance")), 20);
+}
 
 }  // namespace
 }  // namespace halhq

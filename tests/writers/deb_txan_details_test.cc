@@ -11,6 +11,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -260,6 +261,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookupCase{"DEBTxan", "9 - SQL Error Reading DEBTxan no such table: DEBTxan"},
                       LookupCase{"DOCHeader",
                                  "9 - SQL Error Reading DOCHeader no such table: DOCHeader"}));
+
+// Every text of both allocation rows, given longer than its column, is
+// written cut to the column's width.
+TEST_F(DebTxanDetailsTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TDebTxanDetails>> texts = {
+      {&TDebTxanDetails::CO, "CO"},
+      {&TDebTxanDetails::Branch, "Branch"},
+      {&TDebTxanDetails::DebtorType, "DebtorType"},
+      {&TDebTxanDetails::Account, "Account"},
+      {&TDebTxanDetails::SourceDocNo, "SourceDocNo"},
+      {&TDebTxanDetails::SourceTxTp, "SourceTxTp"},
+      {&TDebTxanDetails::TranDate, "TranDate"},
+      {&TDebTxanDetails::TxTp, "TxTp"},
+      {&TDebTxanDetails::DocNo, "DocNo"},
+      {&TDebTxanDetails::DocDate, "DocDate"},
+      {&TDebTxanDetails::Reference, "Reference"},
+      {&TDebTxanDetails::Details, "Details"},
+      {&TDebTxanDetails::PostingDate, "PostingDate"},
+      {&TDebTxanDetails::DTODate, "DTODate"},
+      {&TDebTxanDetails::DTOTime, "DTOTime"},
+      {&TDebTxanDetails::DTOUser, "DTOUser"},
+      {&TDebTxanDetails::DTOMacID, "DTOMacID"},
+  };
+  FillAllocation();
+  testing::GiveOverLong(alloc, texts);
+  ASSERT_EQ(alloc.GenerateSQL(), "0");
+  Execute(alloc.ReturnSQL());
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM DEBTxanDetails"), "2");
+  testing::ExpectCutToColumns(f, "DEBTxanDetails", texts);
+  testing::ExpectCutToColumns(f, "DEBTxanDetails", texts, "[DrCr] = 'D'");
+}
 
 }  // namespace
 }  // namespace halhq

@@ -8,6 +8,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -228,6 +229,53 @@ TEST_F(DebTxanTest, SecondCallWithoutPrepareWritesSecondRow) {
                      "' || [Amount] || ' ' || [Account] || ' ' || [DTOTime] || ' ' || [Details] "
                      "AS line FROM DEBTxan ORDER BY [RecID])"),
             "POSCSH D 115 ACC001 08:04:09 Sale,POSPMC C 115 ACC001 08:00:00 PAYMENT FOR Sale");
+}
+
+// Every text of the ledger row, given longer than its column, is written cut
+// to the column's width.
+TEST_F(DebTxanTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TDebTxan>> texts = {
+      {&TDebTxan::CO, "CO"},
+      {&TDebTxan::Branch, "Branch"},
+      {&TDebTxan::DebtorType, "DebtorType"},
+      {&TDebTxan::Account, "Account"},
+      {&TDebTxan::SubAccount, "SubAccount"},
+      {&TDebTxan::SourceBranch, "SourceBranch"},
+      {&TDebTxan::TranDate, "TranDate"},
+      {&TDebTxan::DocType, "DocType"},
+      {&TDebTxan::DocNo, "DocNo"},
+      {&TDebTxan::Reference, "Reference"},
+      {&TDebTxan::Details, "Details"},
+      {&TDebTxan::TxTp, "TxTp"},
+      {&TDebTxan::VATCode, "VATCode"},
+      {&TDebTxan::DTODate, "DTODate"},
+      {&TDebTxan::DTOTime, "DTOTime"},
+      {&TDebTxan::DTOUser, "DTOUser"},
+      {&TDebTxan::DTOMacID, "DTOMacID"},
+      {&TDebTxan::BaseDocType, "BaseDocType"},
+      {&TDebTxan::BaseDocNo, "BaseDocNo"},
+      {&TDebTxan::BaseDocDate, "BaseDocDate"},
+      {&TDebTxan::TermCode, "TermCode"},
+      {&TDebTxan::PaymentDue, "PaymentDue"},
+      {&TDebTxan::PaymentMethod, "PaymentMethod"},
+      {&TDebTxan::PaymentRef, "PaymentRef"},
+      {&TDebTxan::PaymentStatus, "PaymentStatus"},
+      {&TDebTxan::PreviousPost, "Previouspost"},
+      {&TDebTxan::TargetDocType, "TargetdocType"},
+      {&TDebTxan::TargetDocNo, "TargetDocNo"},
+      {&TDebTxan::PaymentDate, "PaymentDate"},
+      {&TDebTxan::PaymentBank, "PaymentBank"},
+      {&TDebTxan::PostingDate, "PostingDate"},
+      {&TDebTxan::ProductionDate, "ProductionDate"},
+      {&TDebTxan::ReasonCode, "ReasonCode"},
+  };
+  FillSale();
+  testing::GiveOverLong(txan, texts);
+  txan.DrCr = "D";
+  ASSERT_EQ(txan.GenerateSQL(), "0");
+  Execute(txan.ReturnSQL());
+  testing::ExpectCutToColumns(f, "DEBTxan", texts);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "glg_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -513,6 +514,51 @@ INSTANTIATE_TEST_SUITE_P(
                     "99 - NO Trace Numbering Record Found for Company : 01",
                     ""}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Every text of the journal rows, given longer than its column, is written
+// cut to the column's width; main rows cut the stamp to 10 and 8 characters
+// and contra rows to the columns' widths.
+TEST_F(GlgPostingTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TGlgPosting>> texts = {
+      {&TGlgPosting::Details, "Details"},
+      {&TGlgPosting::SourceBranch, "SourceBranch"},
+      {&TGlgPosting::Remarks, "Remarks"},
+      {&TGlgPosting::Account, "Account"},
+      {&TGlgPosting::DocNo, "DocNo"},
+      {&TGlgPosting::DocTxTp, "DocTxTp"},
+      {&TGlgPosting::Ref1, "Ref1"},
+      {&TGlgPosting::Ref2, "Ref2"},
+      {&TGlgPosting::Ref3, "Ref3"},
+      {&TGlgPosting::VATCode, "VATCode"},
+      {&TGlgPosting::CostCenter, "CostCenter"},
+      {&TGlgPosting::Reversal, "Reversal"},
+      {&TGlgPosting::Recon, "Recon"},
+      {&TGlgPosting::ReconDate, "ReconDate"},
+      {&TGlgPosting::PostingDate, "PostingDate"},
+      {&TGlgPosting::DTOUser, "DTOUser"},
+      {&TGlgPosting::DTOMacID, "DTOMacID"},
+  };
+  const std::vector<TextColumn<TGlgPosting>> stamp = {
+      {&TGlgPosting::DTODate, "DTODate"},
+      {&TGlgPosting::DTOTime, "DTOTime"},
+  };
+  Payment();
+  posting.ContraAccNo = 5000;
+  posting.ContraAmount = 115;
+  posting.ContraDrCr = "C";
+  testing::GiveOverLong(posting, texts);
+  testing::GiveOverLong(posting, stamp);
+  ASSERT_EQ(posting.GenerateSQL(), "0");
+  Post();
+  testing::ExpectCutToColumns(f, "GLGAccTxans", texts, "[GLAccNo] = 1000");
+  testing::ExpectCutToColumns(f, "GLGAccTxans", texts, "[GLAccNo] = 5000");
+  testing::ExpectCutToColumns(f, "GLGAccTxans", stamp, "[GLAccNo] = 5000");
+  EXPECT_EQ(f.Scalar("SELECT [DTODate] FROM GLGAccTxans WHERE [GLAccNo] = 1000"),
+            testing::OverLong().substr(0, 10));
+  EXPECT_EQ(f.Scalar("SELECT [DTOTime] FROM GLGAccTxans WHERE [GLAccNo] = 1000"),
+            testing::OverLong().substr(0, 8));
+}
 
 }  // namespace
 }  // namespace halhq

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -304,6 +305,40 @@ TEST(TStkBalanceTest, QuoteInAValueIsDoubled) {
       Number(f,
              "SELECT [Onhand] FROM STKBalance WHERE [StockCode] = 'O''BRIEN'"),
       -2);
+}
+
+// Every text of the balance row, given longer than its column, is written cut
+// to the column's width, and the second movement finds the row the first
+// wrote and sets its texts the same way.
+TEST(TStkBalanceTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TStkBalance>> texts = {
+      {&TStkBalance::CO, "CO"},
+      {&TStkBalance::Branch, "Branch"},
+      {&TStkBalance::StockCode, "StockCode"},
+      {&TStkBalance::WH, "WH"},
+      {&TStkBalance::BinLoc1, "BinLoc1"},
+      {&TStkBalance::BinLoc2, "BinLoc2"},
+      {&TStkBalance::BinLoc3, "BinLoc3"},
+      {&TStkBalance::BinLoc4, "BinLoc4"},
+      {&TStkBalance::BinLoc5, "BinLoc5"},
+      {&TStkBalance::LastInvoiceNo, "LastInvoiceNo"},
+      {&TStkBalance::LastSupplier, "LastSupplier"},
+      {&TStkBalance::DTODate, "DTODate"},
+      {&TStkBalance::DTOTime, "DTOTime"},
+      {&TStkBalance::DTOUser, "DTOUser"},
+      {&TStkBalance::DTOMacID, "DTOMacID"},
+  };
+  SessionFixture f;
+  for (int movement = 0; movement < 2; ++movement) {
+    TStkBalance w = Movement(2);
+    testing::GiveOverLong(w, texts);
+    ASSERT_EQ(w.GenerateSQL(), "0");
+    Execute(f, w);
+  }
+  testing::ExpectCutToColumns(f, "STKBalance", texts);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM STKBalance"), "1");
+  EXPECT_DOUBLE_EQ(Number(f, "SELECT [Onhand] FROM STKBalance"), 4);
 }
 
 }  // namespace

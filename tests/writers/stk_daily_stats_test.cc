@@ -6,6 +6,7 @@
 
 #include "core/sql_batch.h"
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -248,6 +249,27 @@ TEST_F(TStkDailyStatsTest, EachDayAndLinkCodeKeepsItsOwnRow) {
   EXPECT_EQ(Number("SaleQty", plain + "2"), 2);
   EXPECT_EQ(Number("SaleQty", plain + "3"), 2);
   EXPECT_EQ(Number("SaleQty", " WHERE [LinkCode] = 'P6'"), 4);
+}
+
+// Every key text, given longer than its column, is written cut to the
+// column's width, and the second sale of the day adds to the row the first
+// wrote.
+TEST_F(TStkDailyStatsTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TStkDailyStats>> texts = {
+      {&TStkDailyStats::CO, "CO"},
+      {&TStkDailyStats::Branch, "Branch"},
+      {&TStkDailyStats::StockCode, "StockCode"},
+      {&TStkDailyStats::LinkCode, "LinkCode"},
+  };
+  for (int sale = 0; sale < 2; ++sale) {
+    TStkDailyStats w = Sale(1);
+    testing::GiveOverLong(w, texts);
+    Execute(w);
+  }
+  testing::ExpectCutToColumns(f, "STKDailyStats", texts);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM STKDailyStats"), "1");
+  EXPECT_DOUBLE_EQ(Number("SaleQty"), 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -330,58 +331,49 @@ TEST_F(TStkTxanTest, BalanceReadErrorKeepsThePreviousStatement) {
   EXPECT_EQ(w.ReturnSQL(), first);
 }
 
+// The keys at their full widths find the master row; every other text, given
+// longer than its column, is written cut to the column's width (Details and
+// DTOUser to the writer's own narrower cut where it has one).
 TEST_F(TStkTxanTest, TextsAreCutToTheirWidthsBeforeWriting) {
-  const std::string long_code(30, 'K');
-  const std::string long_link(26, 'L');
+  const std::string full_co(10, 'C');
+  const std::string full_code(25, 'K');
+  const std::string full_link(25, 'L');
   f.Exec(
       "INSERT INTO STKMaster ([CO], [Branch], [StockCode], [LinkCode], "
-      "[LastCostExcl]) "
-      "VALUES ('0123456789AB', '001', '" +
-      long_code + "', '" + long_link + "', '4')");
+      "[LastCostExcl]) VALUES ('" + full_co + "', '001', '" + full_code + "', '" + full_link +
+      "', '4')");
   TStkTxan w = Line();
-  w.CO = "0123456789AB";
-  w.StockCode = long_code;  // looked up whole, written cut
-  w.Onhand = 1;             // no on-hand lookup for the long warehouse code
-  struct Width {
-    std::string TStkTxan::*property;
-    const char* column;
-    std::string given;
-    std::string written;
+  w.CO = full_co;
+  w.StockCode = full_code;
+  w.LinkCode = full_link;
+  w.Onhand = 1;  // no on-hand lookup for the long warehouse code
+  using testing::TextColumn;
+  const std::vector<TextColumn<TStkTxan>> texts = {
+      {&TStkTxan::TxTp, "TxTp"},
+      {&TStkTxan::TranDate, "TranDate"},
+      {&TStkTxan::DocNo, "DocNo"},
+      {&TStkTxan::RefNo, "RefNo"},
+      {&TStkTxan::DrCr, "DrCr"},
+      {&TStkTxan::TaxIndicator, "TaxIndicator"},
+      {&TStkTxan::Adjustment, "Adjustment"},
+      {&TStkTxan::Details, "Details"},
+      {&TStkTxan::WH, "WH"},
+      {&TStkTxan::Supervisor, "Supervisor"},
+      {&TStkTxan::BatchNo, "BatchNo"},
+      {&TStkTxan::DTODate, "DTODate"},
+      {&TStkTxan::DTOTime, "DTOTime"},
+      {&TStkTxan::DTOUser, "DTOUser"},
+      {&TStkTxan::DTOMacID, "DTOMacID"},
+      {&TStkTxan::Version, "Version"},
   };
-  const Width widths[] = {
-      {&TStkTxan::LinkCode, "LinkCode", long_link, std::string(25, 'L')},
-      {&TStkTxan::TxTp, "TxTp", "POSCSHX", "POSCSH"},
-      {&TStkTxan::TranDate, "TranDate", "2025/03/02 08:04", "2025/03/02"},
-      {&TStkTxan::DocNo, "DocNo", std::string(21, 'D'), std::string(20, 'D')},
-      {&TStkTxan::RefNo, "RefNo", std::string(31, 'R'), std::string(30, 'R')},
-      {&TStkTxan::DrCr, "DrCr", "CD", "C"},
-      {&TStkTxan::TaxIndicator, "TaxIndicator", "YN", "Y"},
-      {&TStkTxan::Adjustment, "Adjustment", "NY", "N"},
-      {&TStkTxan::Details, "Details", std::string(60, 'x'),
-       std::string(50, 'x')},
-      {&TStkTxan::WH, "WH", "WAREHOUSE-12", "WAREHOUSE-"},
-      {&TStkTxan::Supervisor, "Supervisor", "SUPERVISOR-1", "SUPERVISOR"},
-      {&TStkTxan::BatchNo, "BatchNo", "BATCHNUMBER1", "BATCHNUMBE"},
-      {&TStkTxan::DTODate, "DTODate", "2025/03/02 x", "2025/03/02"},
-      {&TStkTxan::DTOTime, "DTOTime", "08:04:09.123", "08:04:09"},
-      {&TStkTxan::DTOUser, "DTOUser", "SYSTEMUSER-1", "SYSTEMUSER"},
-      {&TStkTxan::DTOMacID, "DTOMacID", std::string(25, 'M'),
-       std::string(20, 'M')},
-      {&TStkTxan::Version, "Version", "1.0.1.2345-release-build",
-       "1.0.1.2345-release-build"},
-  };
-  for (const Width& width : widths) w.*width.property = width.given;
+  testing::GiveOverLong(w, texts);
   ASSERT_EQ(w.GenerateSQL(), "0");
   Execute(w);
-  EXPECT_EQ(f.Scalar("SELECT [CO] FROM STKTxan"), "0123456789AB");
-  EXPECT_EQ(f.Scalar("SELECT [StockCode] FROM STKTxan"), std::string(25, 'K'));
+  EXPECT_EQ(f.Scalar("SELECT [CO] FROM STKTxan"), full_co);
+  EXPECT_EQ(f.Scalar("SELECT [StockCode] FROM STKTxan"), full_code);
+  EXPECT_EQ(f.Scalar("SELECT [LinkCode] FROM STKTxan"), full_link);
   EXPECT_EQ(Number("[LastCostExcl]"), 4);
-  for (const Width& width : widths) {
-    EXPECT_EQ(
-        f.Scalar(std::string("SELECT [") + width.column + "] FROM STKTxan"),
-        width.written)
-        << width.column;
-  }
+  testing::ExpectCutToColumns(f, "STKTxan", texts);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "support/session_fixture.h"
+#include "writers/column_widths.h"
 
 namespace halhq {
 namespace {
@@ -248,6 +249,41 @@ TEST_F(SvrTrigTest, PrepareRestoresDefaults) {
   EXPECT_EQ(trig.CO, "");
   EXPECT_EQ(trig.CreateDate, "");
   EXPECT_EQ(trig.ReturnSQL(), "");
+}
+
+// Every text of the trigger row, given longer than its column, is written cut
+// to the column's width.
+TEST_F(SvrTrigTest, OverLongTextsAreCutToTheirColumns) {
+  using testing::TextColumn;
+  const std::vector<TextColumn<TSvrTrig>> texts = {
+      {&TSvrTrig::CO, "CO"},
+      {&TSvrTrig::Branch, "Branch"},
+      {&TSvrTrig::TxTp, "TxTp"},
+      {&TSvrTrig::StockCode, "StockCode"},
+      {&TSvrTrig::LinkCode, "LinkCode"},
+      {&TSvrTrig::Description1, "Description1"},
+      {&TSvrTrig::PriceCode, "PriceCode"},
+      {&TSvrTrig::Account, "Account"},
+      {&TSvrTrig::SubAccount, "SubAccount"},
+      {&TSvrTrig::DocNo, "DocNo"},
+      {&TSvrTrig::TillNo, "TillNo"},
+      {&TSvrTrig::Text1, "Text1"},
+      {&TSvrTrig::Text2, "Text2"},
+      {&TSvrTrig::Text3, "Text3"},
+      {&TSvrTrig::CreateDate, "CreateDate"},
+      {&TSvrTrig::CreateTime, "CreateTime"},
+      {&TSvrTrig::CreateUser, "CreateUser"},
+      {&TSvrTrig::CreateMacID, "CreateMacID"},
+      {&TSvrTrig::ProcessDate, "ProcessDate"},
+      {&TSvrTrig::ProcessTime, "ProcessTime"},
+      {&TSvrTrig::ProcessUser, "ProcessUser"},
+      {&TSvrTrig::ProcessMacID, "ProcessMacID"},
+  };
+  FillDispatch();
+  testing::GiveOverLong(trig, texts);
+  ASSERT_EQ(trig.GenerateSQL(), "0");
+  Execute(trig.ReturnSQL());
+  testing::ExpectCutToColumns(f, "SvrTrig", texts);
 }
 
 }  // namespace
