@@ -1,5 +1,7 @@
 #include "support/session_fixture.h"
 
+#include "support/query_text.h"
+
 #include <gtest/gtest.h>
 
 #include "core/db/open.h"
@@ -48,7 +50,12 @@ void SessionFixture::ExecCommon(const std::string& sql) {
 std::string SessionFixture::Scalar(const std::string& sql) {
   db::ResultSet rs = session.db.halcyon->Query(sql);
   if (rs.Empty()) return "";
-  return rs.AsString(0, rs.Columns().at(0));
+  return PlainNumber(rs.AsString(0, rs.Columns().at(0)));
+}
+
+std::string SessionFixture::Rows(const std::string& sql, const std::string& column_sep,
+                                 const std::string& row_sep) {
+  return RowsText(*session.db.halcyon, sql, column_sep, row_sep);
 }
 
 }  // namespace halhq::testing

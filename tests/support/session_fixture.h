@@ -30,8 +30,12 @@ class SessionFixture {
   void Exec(const std::string& sql);
   // Runs statements on the Common database; fails the test on error.
   void ExecCommon(const std::string& sql);
-  // First column of the first row of a company query ("" when no row).
+  // First column of the first row of a company query ("" when no row), a
+  // decimal in its shortest form (support/query_text.h).
   std::string Scalar(const std::string& sql);
+  // Every row of a company query as text (RowsText of support/query_text.h).
+  std::string Rows(const std::string& sql, const std::string& column_sep = " ",
+                   const std::string& row_sep = ",");
 
   db::Connection& company() { return *session.db.halcyon; }
   // Another connection to the Common / company database.
