@@ -37,10 +37,7 @@ class DebBalanceTest : public ::testing::Test {
   }
 
   std::string Row() {
-    return f.Scalar(
-        "SELECT [DebtorType] || '|' || [DCurr] || '|' || [D030] || '|' || [DOver] || '|' || "
-        "[BCurr] || '|' || [BOver] || '|' || [PDC] || '|' || [DTODate] || '|' || [DTOTime] || "
-        "'|' || [DTOUser] FROM DEBBalance WHERE [Account] = 'ACC001' AND [AP] = 7");
+    return f.Rows("SELECT [DebtorType], [DCurr], [D030], [DOver], [BCurr], [BOver], [PDC], [DTODate], [DTOTime], [DTOUser] FROM DEBBalance WHERE [Account] = 'ACC001' AND [AP] = 7", "|");
   }
 
   SessionFixture f;
@@ -114,8 +111,7 @@ TEST_F(DebBalanceTest, OtherPeriodGetsItsOwnRow) {
   balance.AP = 8;
   ASSERT_EQ(balance.GenerateSQL(), "0");
   Execute(balance.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT group_concat(line, ',') FROM (SELECT [AP] || ' ' || [DCurr] AS line "
-                     "FROM DEBBalance ORDER BY [AP])"),
+  EXPECT_EQ(f.Rows("SELECT [AP], [DCurr] FROM DEBBalance ORDER BY [AP]"),
             "7 115,8 20");
 }
 

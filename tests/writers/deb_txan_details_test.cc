@@ -115,15 +115,11 @@ TEST_F(DebTxanDetailsTest, AllocationWritesBothRowsAndMovesTheTargetBalances) {
                 "UPDATE DOCHeader SET  Balance = '69.9', Paid = '30.1' WHERE RecID = '3';\r\n");
 
   Execute(alloc.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT group_concat(line, ',') FROM (SELECT [DocNo] || ' ' || [Balance] "
-                     "|| ' ' || [PaidAmount] AS line FROM DEBTxan ORDER BY [RecID])"),
+  EXPECT_EQ(f.Rows("SELECT [DocNo], [Balance], [PaidAmount] FROM DEBTxan ORDER BY [RecID]"),
             "INV0000 50 0,INV0001 69.9 30.1");
-  EXPECT_EQ(f.Scalar("SELECT group_concat(line, ',') FROM (SELECT [Branch] || ' ' || [Balance] "
-                     "|| ' ' || [Paid] AS line FROM DOCHeader ORDER BY [RecID])"),
+  EXPECT_EQ(f.Rows("SELECT [Branch], [Balance], [Paid] FROM DOCHeader ORDER BY [RecID]"),
             "001 50 0,002 100 0,001 69.9 30.1");
-  EXPECT_EQ(f.Scalar("SELECT group_concat(line, ',') FROM (SELECT [SourceDocNo] || ' ' || [TxTp] "
-                     "|| ' ' || [DrCr] || ' ' || [AllocAmount] || ' ' || [Reference] AS line "
-                     "FROM DEBTxanDetails ORDER BY [RecID])"),
+  EXPECT_EQ(f.Rows("SELECT [SourceDocNo], [TxTp], [DrCr], [AllocAmount], [Reference] FROM DEBTxanDetails ORDER BY [RecID]"),
             "PAY0001 POSASL C 30.1 O'Neil,INV0001 DEBPMT D 30.1 O'Neil");
 }
 
@@ -158,8 +154,7 @@ TEST_F(DebTxanDetailsTest, BlankStampTakesDefaults) {
   alloc.DTOMacID = "";
   ASSERT_EQ(alloc.GenerateSQL(), "0");
   Execute(alloc.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT DISTINCT [DTODate] || '|' || [DTOTime] || '|' || [DTOUser] || '|' "
-                     "|| [DTOMacID] FROM DEBTxanDetails"),
+  EXPECT_EQ(f.Rows("SELECT DISTINCT [DTODate], [DTOTime], [DTOUser], [DTOMacID] FROM DEBTxanDetails", "|"),
             "2025/03/02|08:04:09|SYSTEM|00000000");
 }
 

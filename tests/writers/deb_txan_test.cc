@@ -109,9 +109,7 @@ TEST_F(DebTxanTest, WritesEveryColumnInOrder) {
             "'note','BANK','1000','2025/03/02','2025/01/01','RC','14','3')");
 
   Execute(txan.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT [Reference] || '|' || [Amount] || '|' || [DOver] || '|' || "
-                     "[Gltrace] || '|' || [Notepad] || '|' || [PaymentBank] || '|' || "
-                     "[GLSubAccNo] FROM DEBTxan"),
+  EXPECT_EQ(f.Rows("SELECT [Reference], [Amount], [DOver], [Gltrace], [Notepad], [PaymentBank], [GLSubAccNo] FROM DEBTxan", "|"),
             "REF'1|115|7.5|42|note|BANK|3");
 }
 
@@ -204,9 +202,7 @@ TEST_F(DebTxanTest, BlankPostingDateAndStampTakeDefaults) {
   txan.TxTp = "POSASL";
   ASSERT_EQ(txan.GenerateSQL(), "0");
   Execute(txan.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT [PostingDate] || '|' || [TranDate] || '|' || [DTODate] || '|' || "
-                     "[DTOTime] || '|' || [DTOUser] || '|' || [DTOMacID] || '|' || "
-                     "[Previouspost] FROM DEBTxan"),
+  EXPECT_EQ(f.Rows("SELECT [PostingDate], [TranDate], [DTODate], [DTOTime], [DTOUser], [DTOMacID], [Previouspost] FROM DEBTxan", "|"),
             "2025/03/01|2025/03/01|2025/03/02|08:04:09|SYSTEM|0000000000|N");
 }
 
@@ -225,9 +221,7 @@ TEST_F(DebTxanTest, SecondCallWithoutPrepareWritesSecondRow) {
   AddSQL(f.session.batch, sale, "NEW");
   AddSQL(f.session.batch, txan.ReturnSQL(), "");
   ASSERT_TRUE(hal_ExecSQL(f.session));
-  EXPECT_EQ(f.Scalar("SELECT group_concat(line, ',') FROM (SELECT [TxTp] || ' ' || [DrCr] || ' "
-                     "' || [Amount] || ' ' || [Account] || ' ' || [DTOTime] || ' ' || [Details] "
-                     "AS line FROM DEBTxan ORDER BY [RecID])"),
+  EXPECT_EQ(f.Rows("SELECT [TxTp], [DrCr], [Amount], [Account], [DTOTime], [Details] FROM DEBTxan ORDER BY [RecID]"),
             "POSCSH D 115 ACC001 08:04:09 Sale,POSPMC C 115 ACC001 08:00:00 PAYMENT FOR Sale");
 }
 

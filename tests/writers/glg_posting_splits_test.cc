@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "glg_fixture.h"
+#include "support/query_text.h"
 #include "writers/glg_posting.h"
 
 namespace halhq {
@@ -47,9 +48,8 @@ class GlgSplitTest : public ::testing::Test, public testing::GlgFixture {
     posting.SplitDRCR = "C";
   }
   std::string SplitsLeft() {
-    return TillScalar(
-        "SELECT GROUP_CONCAT([CO] || '/' || [GLSplitNo], ',') FROM "
-        "TempGLGSplits");
+    return testing::RowsText(*till, "SELECT [CO], [GLSplitNo] FROM TempGLGSplits ORDER BY [RecID]",
+                             "/");
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(GlgSplitTest, SplitRowsArePostedAndTheSetDeleted) {
   EXPECT_EQ(SplitsLeft(), "01/8,02/7");
   f.Exec(posting.ReturnSQL());
   EXPECT_EQ(
-      f.Scalar("SELECT SUM([Debit]) || '/' || SUM([Credit]) FROM GLGAccTxans"),
+      f.Rows("SELECT SUM([Debit]), SUM([Credit]) FROM GLGAccTxans", "/"),
       "115/115");
 }
 
@@ -139,6 +139,7 @@ TEST_F(GlgSplitTest, NoTillConnectionFailsLikeAnUnreadableSet) {
 
 // The till's table is a view here, so the set reads but cannot be deleted.
 TEST_F(GlgSplitTest, FailedDeletionIsSavedAndThePostingStands) {
+  SKIP_ON_TEST_SERVER("a view over one table is deletable on a T-SQL server");
   ExecTill(
       "ALTER TABLE TempGLGSplits RENAME TO SplitRows; "
       "CREATE VIEW TempGLGSplits AS SELECT * FROM SplitRows");

@@ -7,6 +7,7 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "glg_fixture.h"
+#include "support/query_text.h"
 #include "writers/column_widths.h"
 
 namespace halhq {
@@ -27,8 +28,8 @@ class GlgPostingTest : public ::testing::Test, public testing::GlgFixture {
         "BY [GLAccNo]");
     std::string text;
     for (size_t row = 0; row < rs.RecordCount(); ++row) {
-      text += rs.AsString(row, "GLAccNo") + ":" + rs.AsString(row, "Debit") +
-              "/" + rs.AsString(row, "Credit") + "@" +
+      text += rs.AsString(row, "GLAccNo") + ":" + testing::PlainNumber(rs.AsString(row, "Debit")) +
+              "/" + testing::PlainNumber(rs.AsString(row, "Credit")) + "@" +
               rs.AsString(row, "GLTrace") + " ";
     }
     return text;
@@ -242,11 +243,9 @@ TEST_F(GlgPostingTest, DiscountWithoutIncomeLinkHasNoSide) {
   posting.DocChgExcl = -17.4;
   ASSERT_EQ(posting.GenerateSQL(), "0");
   Post();
-  EXPECT_EQ(f.Scalar("SELECT [DrCr] || '/' || [Credit] FROM GLGAccTxans WHERE "
-                     "[Amount] = 10"),
+  EXPECT_EQ(f.Rows("SELECT [DrCr], [Credit] FROM GLGAccTxans WHERE [Amount] = 10", "/"),
             "/10");
-  EXPECT_EQ(f.Scalar("SELECT [DrCr] || '/' || [Debit] FROM GLGAccTxans WHERE "
-                     "[Amount] = 1.3"),
+  EXPECT_EQ(f.Rows("SELECT [DrCr], [Debit] FROM GLGAccTxans WHERE [Amount] = 1.3", "/"),
             "D/1.3");
 }
 
@@ -480,7 +479,15 @@ TEST_P(GlgDbErrorTest, BecomesTheResult) {
   } else {
     CashSale(115);
   }
-  EXPECT_EQ(posting.GenerateSQL(), testing::InEngineWords(f.company(), c.result));
+  // A result ending in ": " is followed by the database's own message.
+  const std::string expected = testing::InEngineWords(f.company(), c.result);
+  const std::string result = posting.GenerateSQL();
+  if (expected.ends_with(": ")) {
+    EXPECT_TRUE(result.starts_with(expected)) << result;
+    EXPECT_GT(result.size(), expected.size()) << result;
+  } else {
+    EXPECT_EQ(result, expected);
+  }
   EXPECT_FALSE(f.company().InTransaction());
   if (*c.counter) {
     EXPECT_EQ(Counter(), c.counter);
@@ -503,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
             "GLAccNo "
             "INTEGER); INSERT INTO GLGAccMaster VALUES ('01', 1000)",
             true,
-            "90 - SQL Error Reading Contra Account SQL : no such column: RecID",
+            "90 - SQL Error Reading Contra Account SQL : ",
             "41"},
         DbErrorCase{
             "CounterTableMissing", "DROP TABLE SYSNUMBERS", false,

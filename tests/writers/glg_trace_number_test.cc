@@ -15,8 +15,7 @@ namespace {
 class GlgTraceNumberTest : public ::testing::Test, public testing::GlgFixture {
  protected:
   std::string Others() {
-    return f.Scalar(
-        "SELECT GROUP_CONCAT([Number], ',') FROM SYSNUMBERS WHERE RecID > 1");
+    return f.Rows("SELECT [Number] FROM SYSNUMBERS WHERE RecID > 1 ORDER BY [RecID]");
   }
 };
 

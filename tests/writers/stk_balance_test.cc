@@ -256,7 +256,7 @@ TEST(TStkBalanceTest, FirstMovementInsertsLaterOnesAdd) {
   ASSERT_EQ(first.GenerateSQL(), "0");
   Execute(f, first);
   EXPECT_EQ(Number(f, "SELECT [Onhand]" + row), -2);
-  EXPECT_EQ(f.Scalar("SELECT [LinkCode] || '|' || [LastSupplier]" + row),
+  EXPECT_EQ(f.Rows("SELECT [LinkCode], [LastSupplier]" + row, "|"),
             "|SUP1");
 
   TStkBalance second = Movement(-1);
@@ -270,10 +270,7 @@ TEST(TStkBalanceTest, FirstMovementInsertsLaterOnesAdd) {
   EXPECT_EQ(Number(f, "SELECT [Onhand]" + row), -3);
   EXPECT_EQ(Number(f, "SELECT [SalesOrder]" + row), 3);
   EXPECT_EQ(Number(f, "SELECT [LastCostExcl]" + row), 10);
-  EXPECT_EQ(f.Scalar("SELECT [LastInvoiceNo] || '|' || [BinLoc1] || '|' || "
-                     "[LastSupplier] || "
-                     "'|' || [DTOTime]" +
-                     row),
+  EXPECT_EQ(f.Rows("SELECT [LastInvoiceNo], [BinLoc1], [LastSupplier], [DTOTime]" + row, "|"),
             "INV2|R1|SUP1|09:15:00");
 }
 

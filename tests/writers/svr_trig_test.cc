@@ -57,9 +57,7 @@ class SvrTrigTest : public ::testing::Test {
   }
 
   std::string Branches() {
-    return f.Scalar(
-        "SELECT group_concat([Branch], ',') FROM (SELECT [Branch] FROM SvrTrig "
-        "ORDER BY [RecID])");
+    return f.Rows("SELECT [Branch] FROM SvrTrig ORDER BY [RecID]");
   }
 
   SessionFixture f;
@@ -96,8 +94,7 @@ TEST_F(SvrTrigTest, SingleModeWritesOneFullRow) {
             "'ok')");
 
   Execute(trig.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT [Status] || '|' || [Description1] || '|' || [RetryCnt] || '|' || "
-                     "[ReturnMsg] || '|' || [APIResponse] FROM SvrTrig WHERE [Branch] = '001'"),
+  EXPECT_EQ(f.Rows("SELECT [Status], [Description1], [RetryCnt], [ReturnMsg], [APIResponse] FROM SvrTrig WHERE [Branch] = '001'", "|"),
             "0|O'Brien|0|done|ok");
 }
 
@@ -170,8 +167,7 @@ TEST_F(SvrTrigTest, BlankStampTakesDefaultsEvenWhenValidationFails) {
   trig.TxTp = "DSPINV";
   ASSERT_EQ(trig.GenerateSQL(), "0");
   Execute(trig.ReturnSQL());
-  EXPECT_EQ(f.Scalar("SELECT [CreateDate] || ' ' || [CreateTime] || ' ' || [CreateUser] || ' ' "
-                     "|| [CreateMacID] FROM SvrTrig"),
+  EXPECT_EQ(f.Rows("SELECT [CreateDate], [CreateTime], [CreateUser], [CreateMacID] FROM SvrTrig", " "),
             "2025/03/02 08:04:09 ROVUVAD 00-00-00-00");
 }
 
