@@ -185,6 +185,25 @@ TEST_F(BatchRunTest, MissingTriggersOfTodayAreSeeded) {
   EXPECT_EQ(fields.InfinityVerifyService, "01/001");
 }
 
+// A card number wider than the trigger's card column is left to the document:
+// the trigger is seeded without it, and the batch reads the whole number from
+// the document as it does for any trigger without a card.
+TEST_F(BatchRunTest, CardWiderThanTheTriggerColumnIsTakenFromTheDocument) {
+  const std::string card(40, '7');
+  const std::string today = ServerDate(session);
+  AddHeader("INV001", "POSCSH",
+            {{"UField4", card + "-01"}, {"TranDate", today}, {"TotalIncl", "115"},
+             {"TotalVAT", "15"}, {"Cash", "115"}});
+  AddLine("INV001", "POSCSH", 1, "K1", {{"LineTotalIncl", "115"}, {"LineVAT", "15"}, {"VATRate", "15"}});
+  Run();
+  EXPECT_EQ(Scalar("SELECT [StockCode] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "");
+  EXPECT_EQ(TriggerState("INV001"), "9|Successfully Processed!");
+  ASSERT_EQ(platform.Requests().size(), 1u);
+  EXPECT_NE(platform.Requests()[0].body.find(R"("cardholderNumber":")" + card + "\""),
+            std::string::npos)
+      << platform.Requests()[0].body;
+}
+
 TEST_F(BatchRunTest, EqualCountsSeedNothingAndVerificationWaitsAnHour) {
   const std::string today = ServerDate(session);
   AddHeader("INV001", "POSCSH", {{"TranDate", today}});
