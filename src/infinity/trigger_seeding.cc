@@ -13,6 +13,18 @@ namespace {
 
 constexpr const char* kDocumentTypes = "( 'POSCSH', 'POSASL', 'POSCSR', 'POSART')";
 
+// Width of SvrHQTrig [StockCode], where a seeded trigger keeps the card number.
+constexpr size_t kCardWidth = 25;
+
+// The card number of a document's UField4 for its trigger: "" when it is wider
+// than the trigger's column. Cutting it would send another customer's card;
+// a trigger without a card takes the whole number from the document when the
+// batch is built.
+std::string TriggerCard(const std::string& ufield4) {
+  std::string card = TextUpTo(ufield4, '-', "");
+  return card.size() > kCardWidth ? "" : card;
+}
+
 void ReportReadError(Session& session, const std::string& table, const std::string& routine,
                      const std::string& message) {
   ShowSystemError(session, "000-001", "SQL Error on Table: " + table + "\r" + message, kMainModule,
@@ -57,7 +69,7 @@ void Insert_InfinityTrigger(Session& session, const db::ResultSet& docs, size_t 
                                            session.ctx.CO,
                                            session.ctx.Branch,
                                            "POSINF",
-                                           TextUpTo(docs.AsString(row, "UField4"), '-', ""),
+                                           TriggerCard(docs.AsString(row, "UField4")),
                                            "",
                                            "",
                                            "",

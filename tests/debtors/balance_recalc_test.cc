@@ -4,6 +4,7 @@
 
 #include "debtor_fixture.h"
 #include "debtors/balance_recalc.h"
+#include "table_changes.h"
 
 namespace halhq {
 namespace {
@@ -91,12 +92,14 @@ TEST_F(BalanceRecalcTest, NoPeriodUpToTheCurrentOneFails) {
 
 TEST_F(BalanceRecalcTest, UnreadableLedgerFailsBeforeDeleting) {
   f_.Exec("INSERT INTO DEBBalance ([CO], [Branch], [Account], [AP]) VALUES ('01', '001', 'D1002', 202503)");
-  f_.Exec("ALTER TABLE DEBTxan RENAME TO DEBTxanRows");
+  testing::TableChanges changes(f_.company());
+  changes.MoveAside("DEBTxan");
 
   EXPECT_FALSE(deb_Calc_OI_Aged_Balance(f_.session, "D1002"));
 
   EXPECT_EQ(f_.session.trig.ReturnMsg,
-            "[deb_Calc_OI_Aged_Balance] SQL Error on Table: DebTxan :- no such table: DebTxan");
+            testing::InEngineWords(f_.company(), "[deb_Calc_OI_Aged_Balance] SQL Error on Table: "
+                                                 "DebTxan :- no such table: DebTxan"));
   ASSERT_EQ(f_.ui.errors.size(), 1u);
   EXPECT_EQ(f_.ui.errors[0].ErrorNo, "999999");
   EXPECT_EQ(f_.ui.errors[0].Routine, "deb_Calc_OI_Aged_Balance");

@@ -5,7 +5,9 @@
 // branch 001 (SHDEB), the periods 202412 to 202504 with 202503 current (the
 // clock stands at 2025/03/02), and a source database source.db (the branch's
 // own debtor master) configured as the service's RemoteDB but not yet
-// connected.
+// connected. The source is a database of the same engine as the company
+// database (support/test_databases.h); on SQLite its log-in is "hq" with the
+// password "src-secret", which the file ignores.
 //
 //   DebtorFixture f;
 //   f.AddSourceDebtor("D2001", "New Shop");
@@ -21,11 +23,12 @@
 #include <memory>
 #include <string>
 
-#include "core/db/sqlite/session.h"
+#include "core/db/open.h"
 #include "core/sql_text.h"
 #include "schema/schema.h"
 #include "server/trigger_control.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
 #include "tools/demo/insert_row.h"
 
@@ -45,10 +48,12 @@ class DebtorFixture : public SessionFixture {
     ctx.SHDEB = "001";
     ctx.CurrentAP = 202503;
     ctx.ServiceDBName = "company.db";
-    source_path = dir.File("source.db");
-    schema::CreateSqliteDatabase(schema::Database::kCompany, source_path);
-    source = db::sqlite::SqliteConnection::Open(source_path, clock);
-    ctx.RemoteDB = {"SQLite", dir.path().string(), "hq", "src-secret", "source.db", "N"};
+    ctx.RemoteDB = FreshDatabase(schema::Database::kCompany, dir.path(), "source.db");
+    if (!OnTestServer()) {
+      ctx.RemoteDB.User = "hq";
+      ctx.RemoteDB.Pswd = "src-secret";
+    }
+    source = db::OpenConnection(ctx.RemoteDB, clock);
   }
 
   // A DEBMaster row of the source database (company 01, branch 001) with
@@ -82,8 +87,7 @@ class DebtorFixture : public SessionFixture {
     return Scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where);
   }
 
-  std::string source_path;
-  std::unique_ptr<db::sqlite::SqliteConnection> source;
+  std::unique_ptr<db::Connection> source;
 };
 
 }  // namespace halhq::testing

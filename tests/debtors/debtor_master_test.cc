@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "core/sql_batch.h"
+#include "core/stamps.h"
 #include "debtors/debtor_master.h"
 #include "debtors/debtor_master_columns.h"
 #include "debtor_fixture.h"
+#include "table_changes.h"
 
 namespace halhq {
 namespace {
 
 using testing::DebtorFixture;
+using testing::EngineError;
+using testing::InEngineWords;
+using testing::TableChanges;
 
 class DebtorMasterTest : public ::testing::Test {
  protected:
@@ -66,7 +71,8 @@ TEST_F(DebtorMasterTest, NewDebtorIsInsertedWithEveryColumnAndPassedOn) {
             "Deli O'Connor");
   EXPECT_EQ(FannedOutTo("DEBMS"), kOtherBranches);
   EXPECT_EQ(f_.Count("SvrTrig", "[Account] = 'D2001' AND [CreateUser] = 'SYSTEM' AND "
-                                "[CreateMacID] = 'TILLPC' AND [CreateDate] = '2025/03/02'"),
+                                "[CreateMacID] = 'TILLPC' AND [CreateDate] = " +
+                                    QuotedStr(ServerDate(f_.session))),
             "2");
 }
 
@@ -204,13 +210,18 @@ TEST_F(DebtorMasterTest, SourceFailuresFailTheTrigger) {
     f.AddTrigger("DEBMS", "D1001");
     f.RunQueue();
     EXPECT_EQ(f.TriggerStatus(), "2");
-    EXPECT_EQ(f.TriggerMessage(), c.message);
+    EXPECT_EQ(f.TriggerMessage(), InEngineWords(*f.source, c.message));
     EXPECT_EQ(f.Count("SvrTrig"), "0");
   }
 }
 
 TEST_F(DebtorMasterTest, SourcePasswordIsNeverLogged) {
-  f_.session.ctx.RemoteDB.Host = f_.dir.File("no/such/folder");
+  const std::string password = f_.session.ctx.RemoteDB.Pswd;
+  ASSERT_FALSE(password.empty());
+  DbSettings gone = testing::DatabaseSettings(f_.dir.File("no/such/folder"), "gone.db");
+  gone.User = f_.session.ctx.RemoteDB.User;
+  gone.Pswd = password;
+  f_.session.ctx.RemoteDB = gone;
   f_.AddTrigger("DEBMS", "D1001");
 
   f_.RunQueue();
@@ -219,17 +230,16 @@ TEST_F(DebtorMasterTest, SourcePasswordIsNeverLogged) {
   EXPECT_EQ(f_.TriggerMessage().rfind("[300002] SQL Error Reading DEBMaster : ", 0), 0u)
       << f_.TriggerMessage();
   for (const std::string& line : f_.ui.log) {
-    EXPECT_EQ(line.find("src-secret"), std::string::npos) << line;
+    EXPECT_EQ(line.find(password), std::string::npos) << line;
   }
-  EXPECT_EQ(f_.TriggerMessage().find("src-secret"), std::string::npos);
+  EXPECT_EQ(f_.TriggerMessage().find(password), std::string::npos);
 }
 
 // The row change and the branch triggers are one transaction: when the
 // batch fails neither is written, and the trigger says why.
 TEST_F(DebtorMasterTest, FailingBatchLeavesTheTriggerFailedWithTheDatabaseMessage) {
-  f_.Exec("DROP TABLE SvrTrig");
-  f_.Exec("CREATE TABLE SvrTrigRows ([Status] TEXT)");
-  f_.Exec("CREATE VIEW SvrTrig AS SELECT * FROM SvrTrigRows");
+  TableChanges changes(f_.company());
+  changes.ReadOnlyView("SvrTrig");
   f_.AddSourceDebtor("D1001", "Corner Cafe & Bakery");
   f_.AddTrigger("DEBMS", "D1001");
 
@@ -237,8 +247,10 @@ TEST_F(DebtorMasterTest, FailingBatchLeavesTheTriggerFailedWithTheDatabaseMessag
 
   EXPECT_EQ(f_.TriggerStatus(), "2");
   EXPECT_EQ(f_.TriggerMessage(),
-            "[sud_Process_DebMaster] cannot modify SvrTrig because it is a view");
+            "[sud_Process_DebMaster] " +
+                EngineError(f_.company(), "INSERT INTO SvrTrig ([CO]) VALUES ('01')"));
   EXPECT_EQ(f_.Scalar("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D1001'"), "Corner Cafe");
+  EXPECT_EQ(f_.Count("SvrTrigRows"), "0");
 }
 
 // A look-up that fails on deletion fails the trigger instead of finishing it
@@ -250,9 +262,11 @@ TEST_F(DebtorMasterTest, FailedTransactionCountFailsTheDeletion) {
   f_.RunQueue();
 
   EXPECT_EQ(f_.TriggerStatus(), "2");
-  EXPECT_EQ(f_.TriggerMessage(), "SQL Error Reading DEBTxan : no such table: DEBTxan");
-  EXPECT_TRUE(f_.ui.Logged(
-      "[SysHQ_DEBMaster - sud_Validate_Debtor] Error Reading DEBMASTER\rno such table: DEBTxan"));
+  EXPECT_EQ(f_.TriggerMessage(),
+            InEngineWords(f_.company(), "SQL Error Reading DEBTxan : no such table: DEBTxan"));
+  EXPECT_TRUE(f_.ui.Logged(InEngineWords(
+      f_.company(),
+      "[SysHQ_DEBMaster - sud_Validate_Debtor] Error Reading DEBMASTER\rno such table: DEBTxan")));
   EXPECT_EQ(f_.Count("DEBMaster", "[Account] = 'D1002' AND [Status] = 'X'"), "0");
   EXPECT_EQ(f_.Count("DEBMaster", "[Account] = 'D1002'"), "1");
 }

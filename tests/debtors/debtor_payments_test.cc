@@ -2,12 +2,17 @@
 // trigger's status in the same transaction, then the aged balances rebuilt.
 #include <gtest/gtest.h>
 
+#include "core/stamps.h"
 #include "debtor_fixture.h"
+#include "table_changes.h"
 
 namespace halhq {
 namespace {
 
 using testing::DebtorFixture;
+using testing::EngineError;
+using testing::InEngineWords;
+using testing::TableChanges;
 
 class DebtorPaymentTest : public ::testing::Test {
  protected:
@@ -115,7 +120,8 @@ TEST_F(DebtorPaymentTest, CreditsPayTheOldestDebitsFirst) {
   EXPECT_DOUBLE_EQ(Bucket(202501, "DCurr"), 100);
   EXPECT_DOUBLE_EQ(Bucket(202412, "DCurr"), 0);
   EXPECT_EQ(f_.Count("DEBBalance", "[DebtorType] = 'D' AND [PDC] = 0 AND [DTOUser] = 'SYSTEM' "
-                                   "AND [DTOMacID] = 'TILLPC' AND [DTODate] = '2025/03/02'"),
+                                   "AND [DTOMacID] = 'TILLPC' AND [DTODate] = " +
+                                       QuotedStr(ServerDate(f_.session))),
             "4");
 }
 
@@ -148,8 +154,8 @@ TEST_F(DebtorPaymentTest, MissingDocumentFailsWithTheTriggersBranch) {
 // The ledger row and the trigger's "9" are one transaction: when it fails
 // no row is written and the trigger says why.
 TEST_F(DebtorPaymentTest, FailingBatchLeavesTheTriggerFailedWithTheDatabaseMessage) {
-  f_.Exec("ALTER TABLE DEBTxan RENAME TO DEBTxanRows");
-  f_.Exec("CREATE VIEW DEBTxan AS SELECT * FROM DEBTxanRows");
+  TableChanges changes(f_.company());
+  changes.ReadOnlyView("DEBTxan");
   AddPaymentDocument();
   f_.AddTrigger("DEBPMT", "D1001", "R100");
 
@@ -157,14 +163,16 @@ TEST_F(DebtorPaymentTest, FailingBatchLeavesTheTriggerFailedWithTheDatabaseMessa
 
   EXPECT_EQ(f_.TriggerStatus(), "2");
   EXPECT_EQ(f_.TriggerMessage(),
-            "[debpmt_Post_Payment] cannot modify DEBTxan because it is a view");
+            "[debpmt_Post_Payment] " +
+                EngineError(f_.company(), "INSERT INTO DEBTxan ([CO]) VALUES ('01')"));
   EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM DEBTxanRows"), "0");
   ASSERT_EQ(f_.ui.boxes.size(), 1u);
 }
 
 // A failed look-up of the ledger must not post the payment a second time.
 TEST_F(DebtorPaymentTest, FailedLedgerLookupPostsNothing) {
-  f_.Exec("ALTER TABLE DEBTxan RENAME TO DEBTxanRows");
+  TableChanges changes(f_.company());
+  changes.MoveAside("DEBTxan");
   AddPaymentDocument();
   f_.AddTrigger("DEBPMT", "D1001", "R100");
 
@@ -172,7 +180,8 @@ TEST_F(DebtorPaymentTest, FailedLedgerLookupPostsNothing) {
 
   EXPECT_EQ(f_.TriggerStatus(), "2");
   EXPECT_EQ(f_.TriggerMessage(),
-            "[debpmt_IsProcessed] SQL Error on Table: DEBTxan :- no such table: DEBTxan");
+            InEngineWords(f_.company(), "[debpmt_IsProcessed] SQL Error on Table: DEBTxan :- "
+                                        "no such table: DEBTxan"));
   ASSERT_EQ(f_.ui.errors.size(), 1u);
   EXPECT_EQ(f_.ui.errors[0].ErrorNo, "999999");
   EXPECT_EQ(f_.ui.errors[0].Routine, "debpmt_IsProcessed");

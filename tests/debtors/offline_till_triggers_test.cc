@@ -10,16 +10,23 @@
 #include <vector>
 
 #include "core/sql_batch.h"
+#include "core/stamps.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
+#include "table_changes.h"
 
 namespace halhq {
 namespace {
 
+using ::halhq::testing::EngineError;
+using ::halhq::testing::InEngineWords;
 using ::halhq::testing::SessionFixture;
+using ::halhq::testing::TableChanges;
 
-// The statement the fan-out writes for till `till` of branch `branch`, with
-// the request that VoucherRequest() builds.
-std::string VoucherInsert(const std::string& branch, const std::string& till) {
+// The statement the fan-out writes for till `till` of branch `branch` on the
+// database's day `today`, with the request that VoucherRequest() builds.
+std::string VoucherInsert(const std::string& branch, const std::string& till,
+                          const std::string& today) {
   return "INSERT INTO SVRTrig ( [Status], [CO], [Branch], [TxTp], [StockCode], [LinkCode], "
          "[Description1], [PriceCode], [Account], [SubAccount], [DocNo], [TillNo], [Text1], "
          "[Text2], [Text3], [CreateDate], [CreateTime], [CreateUser], [CreateMacID], "
@@ -28,7 +35,7 @@ std::string VoucherInsert(const std::string& branch, const std::string& till) {
          branch + "','OTLSVR','STK','LNK','Share O''Brien''s voucher','P1','ACC','POSVCA',"
          "'V0001','" +
          till + "','t1','t2','" + till +
-         "','2025/03/02','08:04:09','SYSTEM','TILLPC','','','','','','','','','0') ;";
+         "','" + today + "','08:04:09','SYSTEM','TILLPC','','','','','','','','','0') ;";
 }
 
 class OfflineTillTriggersTest : public ::testing::Test {
@@ -106,7 +113,7 @@ TEST_F(OfflineTillTriggersTest, OneBranchWritesARowPerOfflineTillInTillOrder) {
     EXPECT_EQ(rs.AsString(i, "DocNo"), "V0001");
     EXPECT_EQ(rs.AsString(i, "Description1"), "Share O'Brien's voucher");
     EXPECT_EQ(rs.AsString(i, "Text3"), rs.AsString(i, "TillNo"));
-    EXPECT_EQ(rs.AsString(i, "CreateDate"), "2025/03/02");
+    EXPECT_EQ(rs.AsString(i, "CreateDate"), ServerDate(f.session));
     EXPECT_EQ(rs.AsString(i, "CreateTime"), "08:04:09");
     EXPECT_EQ(rs.AsString(i, "CreateUser"), "SYSTEM");
     EXPECT_EQ(rs.AsString(i, "CreateMacID"), "TILLPC");
@@ -219,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OfflineTillTriggersTest, FailedBatchOfOneBranchKeepsNoneOfItsRows) {
   AddCompany();
   f.Exec("INSERT INTO SvrTrig ([CO], [Branch], [TillNo]) VALUES ('99', '001', '07')");
-  f.Exec("CREATE UNIQUE INDEX OneRowPerTill ON SvrTrig ([Branch], [TillNo])");
+  TableChanges changes(f.company());
+  changes.UniqueIndex("SvrTrig", "OneRowPerTill", "[Branch], [TillNo]");
   OfflineTillRequest r = VoucherRequest();
   r.AllBranches = "Y";
 
@@ -227,30 +235,38 @@ TEST_F(OfflineTillTriggersTest, FailedBatchOfOneBranchKeepsNoneOfItsRows) {
 
   EXPECT_EQ(Written(), (std::vector<std::string>{"003/09"}));
   EXPECT_EQ(r.WriteError,
-            "SQL Error on Table: SVRTrig :-UNIQUE constraint failed: SvrTrig.Branch, "
-            "SvrTrig.TillNo");
-  EXPECT_EQ(ErrorFile(), VoucherInsert("001", "05") + "\n" + VoucherInsert("001", "07"));
+            "SQL Error on Table: SVRTrig :-" +
+                EngineError(f.company(), "INSERT INTO SvrTrig ([CO], [Branch], [TillNo]) VALUES "
+                                         "('98', '001', '07')"));
+  const std::string today = ServerDate(f.session);
+  EXPECT_EQ(ErrorFile(),
+            VoucherInsert("001", "05", today) + "\n" + VoucherInsert("001", "07", today));
 }
 
 TEST_F(OfflineTillTriggersTest, FailedReadsAreReportedAndWriteNothing) {
   AddCompany();
-  f.Exec("ALTER TABLE POSTillMaster RENAME TO POSTillMasterGone");
+  TableChanges changes(f.company());
+  changes.MoveAside("POSTillMaster");
   OfflineTillRequest r = VoucherRequest();
 
   EXPECT_TRUE(otltrig_Generate(f.session, r));
 
-  EXPECT_EQ(r.ErrorText, "SQL Error on Table: POSTillMaster :-no such table: POSTillMaster");
+  EXPECT_EQ(r.ErrorText,
+            InEngineWords(f.company(),
+                          "SQL Error on Table: POSTillMaster :-no such table: POSTillMaster"));
   ASSERT_EQ(f.ui.errors.size(), 1u);
   EXPECT_EQ(f.ui.errors[0].ErrorNo, "999999");
   EXPECT_EQ(f.ui.errors[0].Message,
-            "\nSQL Error on Table: POSTillMaster :-\rno such table: POSTillMaster");
+            InEngineWords(f.company(),
+                          "\nSQL Error on Table: POSTillMaster :-\rno such table: POSTillMaster"));
   EXPECT_EQ(f.ui.errors[0].Routine, "otltrig_Read_Offline_Tills");
   EXPECT_EQ(f.ui.errors[0].PrgName, "SysOTLTriggers");
 
-  f.Exec("ALTER TABLE SysBranch RENAME TO SysBranchGone");
+  changes.MoveAside("SysBranch");
   r.AllBranches = "Y";
   EXPECT_TRUE(otltrig_Generate(f.session, r));
-  EXPECT_EQ(r.ErrorText, "SQL Error on Table: SYSBranch :-no such table: SYSBranch");
+  EXPECT_EQ(r.ErrorText, InEngineWords(f.company(),
+                                       "SQL Error on Table: SYSBranch :-no such table: SYSBranch"));
   ASSERT_EQ(f.ui.errors.size(), 2u);
   EXPECT_EQ(f.ui.errors[1].Routine, "otltrig_Read_Branches");
   EXPECT_TRUE(Written().empty());

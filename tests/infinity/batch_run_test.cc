@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/sql_text.h"
+#include "core/stamps.h"
 #include "infinity/infinity_fixture.h"
 
 namespace halhq {
@@ -75,7 +76,7 @@ TEST_F(BatchRunTest, RejectedBatchIsLoggedOnceAndTheNextCycleTakesTheNextBatch) 
   EXPECT_EQ(LogColumn("XPassword"), "********");
   EXPECT_EQ(LogColumn("APIEndpoint"), "Transaction Batch");
   EXPECT_EQ(LogColumn("DocNo"), "INV010");
-  EXPECT_EQ(LogColumn("LogDate"), "2025/03/02");
+  EXPECT_EQ(LogColumn("LogDate"), ServerDate(session));
   EXPECT_EQ(LogColumn("XUsername"), "store1");
 
   platform.status = 200;
@@ -163,13 +164,15 @@ TEST_F(BatchRunTest, StopDuringThePauseEndsItAndSendsNothing) {
   EXPECT_TRUE(ui.Logged("Infinity Rewards batch left for the next run: the server is stopping"));
 }
 
+// "Today" is the database's day.
 TEST_F(BatchRunTest, MissingTriggersOfTodayAreSeeded) {
-  AddHeader("INV001", "POSCSH", {{"UField4", " 6001234 -01"}});
-  AddHeader("INV002", "POSART", {{"TillNo", "T2"}});
-  AddHeader("INV003", "POSCSH", {{"TranDate", "2025/03/01"}});  // another day
-  AddHeader("INV004", "DEBPMT");                                  // not a sale
+  const std::string today = ServerDate(session);
+  AddHeader("INV001", "POSCSH", {{"UField4", " 6001234 -01"}, {"TranDate", today}});
+  AddHeader("INV002", "POSART", {{"TillNo", "T2"}, {"TranDate", today}});
+  AddHeader("INV003", "POSCSH", {{"TranDate", ServerDate(session, -1)}});  // another day
+  AddHeader("INV004", "DEBPMT", {{"TranDate", today}});                   // not a sale
   AddTrigger("INV002", "POSART", "07:00:00");
-  Exec("UPDATE SvrHQTrig SET [Status] = '9'");  // already sent
+  Exec("UPDATE SvrHQTrig SET [Status] = '9', [CreateDate] = " + QuotedStr(today));  // already sent
   platform.status = 500;
   Run();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [TxTp] = 'POSINF'"), "2");
@@ -182,10 +185,30 @@ TEST_F(BatchRunTest, MissingTriggersOfTodayAreSeeded) {
   EXPECT_EQ(fields.InfinityVerifyService, "01/001");
 }
 
+// A card number wider than the trigger's card column is left to the document:
+// the trigger is seeded without it, and the batch reads the whole number from
+// the document as it does for any trigger without a card.
+TEST_F(BatchRunTest, CardWiderThanTheTriggerColumnIsTakenFromTheDocument) {
+  const std::string card(40, '7');
+  const std::string today = ServerDate(session);
+  AddHeader("INV001", "POSCSH",
+            {{"UField4", card + "-01"}, {"TranDate", today}, {"TotalIncl", "115"},
+             {"TotalVAT", "15"}, {"Cash", "115"}});
+  AddLine("INV001", "POSCSH", 1, "K1", {{"LineTotalIncl", "115"}, {"LineVAT", "15"}, {"VATRate", "15"}});
+  Run();
+  EXPECT_EQ(Scalar("SELECT [StockCode] FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "");
+  EXPECT_EQ(TriggerState("INV001"), "9|Successfully Processed!");
+  ASSERT_EQ(platform.Requests().size(), 1u);
+  EXPECT_NE(platform.Requests()[0].body.find(R"("cardholderNumber":")" + card + "\""),
+            std::string::npos)
+      << platform.Requests()[0].body;
+}
+
 TEST_F(BatchRunTest, EqualCountsSeedNothingAndVerificationWaitsAnHour) {
-  AddHeader("INV001", "POSCSH");
+  const std::string today = ServerDate(session);
+  AddHeader("INV001", "POSCSH", {{"TranDate", today}});
   AddTrigger("INV009", "POSCSH", "07:00:00");  // a trigger of another document
-  Exec("UPDATE SvrHQTrig SET [Status] = '9'");
+  Exec("UPDATE SvrHQTrig SET [Status] = '9', [CreateDate] = " + QuotedStr(today));
   Run();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [DocNo] = 'INV001'"), "0");
 

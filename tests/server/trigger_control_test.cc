@@ -15,7 +15,9 @@
 #include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
+#include "core/stamps.h"
 #include "core/trigger_status.h"
+#include "schema/schema.h"
 #include "support/plain_sqlite.h"
 #include "support/session_fixture.h"
 #include "support/test_databases.h"
@@ -25,6 +27,18 @@ namespace halhq {
 namespace {
 
 using testing::SessionFixture;
+
+// The width of a text column of the schema.
+int ColumnWidth(const std::string& table, const std::string& column) {
+  for (const schema::Table& t : schema::Tables()) {
+    if (t.name != table) continue;
+    for (const schema::Column& c : t.columns) {
+      if (c.name == column) return c.width;
+    }
+  }
+  ADD_FAILURE() << "no column " << table << "." << column;
+  return 0;
+}
 
 // Handlers whose pickup posts one SvrTrig row naming its trigger's RecID, in
 // the trigger's own batch: a trigger posted twice leaves two rows.
@@ -96,15 +110,21 @@ TEST_F(TriggerQueueTest, DrainsTwoHundredPerCycle) {
   EXPECT_EQ(CountStatus("9"), "250");
   hq_ClaimTriggers(f_.session);
   EXPECT_TRUE(f_.ui.Logged("Store01 - No Trigger Records To Process"));
-  EXPECT_EQ(f_.Scalar("SELECT DISTINCT [ReturnMsg] || '|' || [ProcessUser] || '|' || "
-                      "[ProcessDate] || ' ' || [ProcessTime] FROM SvrHQTrig"),
-            "Transaction Type NOT Handled by the Server|HQSERVER|2025/03/02 08:04:09");
+  db::ResultSet finished = f_.company().Query(
+      "SELECT DISTINCT [ReturnMsg], [ProcessUser], [ProcessDate], [ProcessTime] FROM SvrHQTrig");
+  ASSERT_EQ(finished.RecordCount(), 1u);
+  EXPECT_EQ(finished.AsString(0, "ReturnMsg"), "Transaction Type NOT Handled by the Server");
+  EXPECT_EQ(finished.AsString(0, "ProcessUser"), "HQSERVER");
+  EXPECT_EQ(finished.AsString(0, "ProcessDate"), ServerDate(f_.session));
+  EXPECT_EQ(finished.AsString(0, "ProcessTime"), "08:04:09");
 }
 
+// A claim of the database's day: its age is told by the server's clock.
 TEST_F(TriggerQueueTest, StaleClaimIsFreedAfterFifteenMinutes) {
   AddTriggers(1, "XXXXXX");
-  f_.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ProcessDate] = '2025/03/02', "
-          "[ProcessTime] = '10:00:00', [ProcessMacID] = '1234567'");
+  f_.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ProcessDate] = " +
+          QuotedStr(ServerDate(f_.session)) +
+          ", [ProcessTime] = '10:00:00', [ProcessMacID] = '1234567'");
   At(10, 14, 0);
   hq_ClaimTriggers(f_.session);
   EXPECT_EQ(CountStatus("P"), "1");
@@ -219,24 +239,30 @@ TEST_F(TriggerQueueTest, StatusWrittenInTheHandlersTransaction) {
   EXPECT_EQ(rs.AsString(0, "ReturnMsg"), "Branch [001] : 1/2 - [POSPUP] -  GOOD...DONE");
   EXPECT_EQ(rs.AsString(0, "ProcessUser"), "HQSERVER");
   EXPECT_EQ(rs.AsString(1, "Status"), "2");
-  EXPECT_NE(rs.AsString(1, "ReturnMsg").find("[TEST-001] "), std::string::npos);
-  EXPECT_NE(rs.AsString(1, "ReturnMsg").find("NoSuchTable"), std::string::npos);
+  EXPECT_EQ(rs.AsString(1, "ReturnMsg"),
+            "[TEST-001] " + testing::NoSuchTable(f_.company(), "NoSuchTable"));
   EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "1");
   EXPECT_EQ(f_.Scalar("SELECT [DocNo] FROM SvrTrig"), "GOOD");
 }
 
+// Rows a till may leave: NULLs, blanks, and texts as long as their columns
+// allow made of quotes and SQL punctuation.
 TEST_F(TriggerQueueTest, BadRowsAreFinishedAndTheNextRuns) {
-  const std::string quotes(2000, '\'');
+  const std::string tx_tp = "O'Neil;--]";
+  ASSERT_EQ(static_cast<int>(tx_tp.size()), ColumnWidth("SvrHQTrig", "TxTp"));
+  const std::string doc_no(ColumnWidth("SvrHQTrig", "DocNo"), '\'');
+  const std::string text1(ColumnWidth("SvrHQTrig", "Text1"), '\'');
   f_.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo], [Text1]) VALUES "
           "('0', '01', '001', NULL, NULL, NULL),"
           "('0', '01', '001', '   ', '', ''),"
-          "('0', '01', '001', " + QuotedStr("O'Neil;--]") + ", " + QuotedStr(quotes) + ", " +
-          QuotedStr(quotes) + "),"
+          "('0', '01', '001', " + QuotedStr(tx_tp) + ", " + QuotedStr(doc_no) + ", " +
+          QuotedStr(text1) + "),"
           "('0', '01', '001', 'POSVDS', 'LAST', '')");
   hq_ClaimTriggers(f_.session);
   EXPECT_EQ(CountStatus("9"), "4");
   db::ResultSet rs = f_.company().Query("SELECT [ReturnMsg] FROM SvrHQTrig ORDER BY [RecID]");
   EXPECT_EQ(rs.AsString(2, "ReturnMsg"), "Transaction Type NOT Handled by the Server");
+  EXPECT_EQ(f_.Scalar("SELECT [DocNo] FROM SvrHQTrig WHERE [RecID] = 3"), doc_no);
   EXPECT_EQ(rs.AsString(3, "ReturnMsg"), "Branch [001] : 4/4 - [POSVDS] -  LAST...DONE");
 }
 
@@ -295,6 +321,7 @@ TEST_F(TriggerQueueTest, TwoProcessesProcessEveryTriggerOnce) {
 // ("posinf " keeps its blank: only indexed columns are trimmed), and the
 // file stays sound for both sides.
 TEST_F(TriggerQueueTest, TriggersOfAnotherClientAreClaimedAndFinished) {
+  SKIP_ON_TEST_SERVER("a till writing the store's SQLite file through plain SQLite");
   testing::PlainSqlite till(f_.company_path);
   till.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo]) VALUES "
             "('0', '01', '001 ', 'POSVDS', 'D1'), ('0 ', '01', '001', 'poscbk', 'CB1'), "
@@ -321,6 +348,7 @@ TEST_F(TriggerQueueTest, TriggersOfAnotherClientAreClaimedAndFinished) {
 // queue: neither side meets "database is locked", and every trigger is
 // posted exactly once.
 TEST_F(TriggerQueueTest, TillProcessWritesWhileServerDrains) {
+  SKIP_ON_TEST_SERVER("the sqlite3 shell writing the store's SQLite file");
   constexpr int kTriggers = 300;
   std::string script = ".bail on\n.timeout 60000\n";
   for (int i = 1; i <= kTriggers; ++i) {

@@ -1,0 +1,96 @@
+// Tables a test breaks on purpose (moved aside, made read-only, given a
+// unique index), in statements both engines run, and undone when the object
+// goes out of scope.
+//
+// On SQLite every test has files of its own; on the test server the next
+// test reuses the database, and its emptying remakes a table that is missing
+// but would trip over a view or keep an index a test added. So each change
+// here drops, at the end, every object it made and the table it changed; the
+// next test then finds the table missing and gets it made anew.
+//
+//   TableChanges changes(f.company());
+//   changes.ReadOnlyView("DEBTxan");   // reads go on, every write fails
+//   ...
+//   EXPECT_EQ(message, "[debpmt_Post_Payment] " +
+//                          EngineError(f.company(), "INSERT INTO DEBTxan ([CO]) VALUES ('01')"));
+//
+// Header only: the test program is built from its *_test.cc files alone.
+#ifndef HALHQ_TESTS_DEBTORS_TABLE_CHANGES_H_
+#define HALHQ_TESTS_DEBTORS_TABLE_CHANGES_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/db/connection.h"
+#include "support/test_databases.h"
+
+namespace halhq::testing {
+
+// The message the engine behind `conn` gives for `sql`, a statement that must
+// fail: a test compares a routine's own words and takes the database's part
+// from here. "" (and a test failure) when the statement succeeds.
+inline std::string EngineError(db::Connection& conn, const std::string& sql) {
+  try {
+    conn.Execute(sql);
+  } catch (const db::DbError& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "expected to fail: " << sql;
+  return "";
+}
+
+class TableChanges {
+ public:
+  // `conn` must outlive this object.
+  explicit TableChanges(db::Connection& conn) : conn_(conn) {}
+  TableChanges(const TableChanges&) = delete;
+  TableChanges& operator=(const TableChanges&) = delete;
+
+  ~TableChanges() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+      try {
+        conn_.Execute(*it);
+      } catch (const db::DbError& e) {
+        ADD_FAILURE() << "cannot undo a table change: " << e.what() << "\n" << *it;
+      }
+    }
+  }
+
+  // Renames `table` to `table` + "Rows": statements on `table` fail as on a
+  // missing table, the rows stay readable under the new name.
+  void MoveAside(const std::string& table) {
+    const std::string rows = table + "Rows";
+    Run(OnTestServer() ? "EXEC sp_rename '" + table + "', '" + rows + "', 'OBJECT'"
+                       : "ALTER TABLE " + table + " RENAME TO " + rows,
+        "DROP TABLE " + rows);
+  }
+
+  // Moves `table` aside and puts a view of its rows in its place that both
+  // engines refuse to write through (it holds a DISTINCT).
+  void ReadOnlyView(const std::string& table) {
+    MoveAside(table);
+    Run("CREATE VIEW " + table + " AS SELECT DISTINCT * FROM " + table + "Rows",
+        "DROP VIEW " + table);
+  }
+
+  // A unique index `name` on `columns` ("[Branch], [TillNo]") of `table`.
+  void UniqueIndex(const std::string& table, const std::string& name, const std::string& columns) {
+    Run("CREATE UNIQUE INDEX " + name + " ON " + table + " (" + columns + ")",
+        "DROP TABLE " + table);
+  }
+
+ private:
+  void Run(const std::string& sql, const std::string& undo) {
+    conn_.Execute(sql);
+    undo_.push_back(undo);
+  }
+
+  db::Connection& conn_;
+  std::vector<std::string> undo_;  // in the order of the changes
+};
+
+}  // namespace halhq::testing
+
+#endif  // HALHQ_TESTS_DEBTORS_TABLE_CHANGES_H_
