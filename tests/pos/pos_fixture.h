@@ -99,11 +99,15 @@ class PosFixture : public SessionFixture {
     LogIn();
   }
 
+  // Today for the handlers and their stamps: the database's date (the
+  // clock's 2025/03/02 on SQLite, the server's own date on the test server).
+  std::string Today() { return ServerDate(session); }
+
   // The log-in needs an open period holding the database's date. On SQLite
   // that is the clock's 2025/03/02, seeded with the demo data; a server's
   // date is its own, so a one-day period of it is added when none holds it.
   void AddPeriodOfDatabaseDate() {
-    const std::string today = ServerDate(session);
+    const std::string today = Today();
     if (Count("SYSAP", "[FromDate] <= " + QuotedStr(today) + " AND [ToDate] >= " +
                            QuotedStr(today)) > 0) {
       return;
