@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "broken_table.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
+using ::halhq::testing::InEngineWords;
+using ::halhq::testing::MissingTable;
+using ::halhq::testing::ReadOnlyTable;
 using ::halhq::testing::TillEventFixture;
 
 class CashbacksTest : public ::testing::Test {
@@ -35,15 +39,14 @@ class CashbacksTest : public ::testing::Test {
 };
 
 TEST_F(CashbacksTest, CashbackOfTodayMovesCashToCards) {
-  AddCashback("2025/03/02");
+  AddCashback(t.Today());
 
   EXPECT_EQ(PostCashback(), "9");
 
   EXPECT_EQ(t.message, "Branch [001] : 1/1 - [POSCBK] -  CB1...DONE");
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 800);
   EXPECT_DOUBLE_EQ(t.Till("CreditCards"), 500);
-  EXPECT_EQ(t.f.Scalar("SELECT [DTODate] FROM POSTillMaster WHERE [TillNo] = '01'"),
-            "2025/03/02");
+  EXPECT_EQ(t.f.Scalar("SELECT [DTODate] FROM POSTillMaster WHERE [TillNo] = '01'"), t.Today());
   EXPECT_DOUBLE_EQ(t.Till("Cash", "02"), 0);
 }
 
@@ -66,7 +69,7 @@ class CashbackMissingTest : public CashbacksTest,
                             public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(CashbackMissingTest, MissingDocumentPartFailsAndIsLogged) {
-  if (GetParam().header) AddCashback("2025/03/02", GetParam().payment);
+  if (GetParam().header) AddCashback(t.Today(), GetParam().payment);
 
   EXPECT_EQ(PostCashback(), "2");
 
@@ -84,34 +87,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MissingCase>& p) { return std::string(p.param.name); });
 
 TEST_F(CashbacksTest, ReadFailureCarriesTheDatabaseMessage) {
-  AddCashback("2025/03/02");
-  t.Exec("ALTER TABLE DOCPayments RENAME TO DOCPaymentsGone");
+  AddCashback(t.Today());
+  MissingTable gone(t.f.company(), "DOCPayments");
 
   EXPECT_EQ(PostCashback(), "2");
 
-  EXPECT_EQ(t.message,
-            "[HQ-POSCBK-004] SQL Error Reading DOCPayments: \rno such table: DOCPayments");
+  EXPECT_EQ(t.message, InEngineWords(t.f.company(), "[HQ-POSCBK-004] SQL Error Reading "
+                                                    "DOCPayments: \rno such table: DOCPayments"));
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 1000);
 }
 
 // Any case of the type reaches the handler; the document is looked up with
 // the type as the trigger carries it.
 TEST_F(CashbacksTest, LowerCaseTypeIsACashbackToo) {
-  AddCashback("2025/03/02");
+  AddCashback(t.Today());
   EXPECT_EQ(PostCashback("poscbk"), "9");
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 800);
 }
 
 TEST_F(CashbacksTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
-  AddCashback("2025/03/02");
-  t.Exec("ALTER TABLE POSTillMaster RENAME TO POSTillMasterData");
-  t.Exec("CREATE VIEW POSTillMaster AS SELECT * FROM POSTillMasterData");
+  AddCashback(t.Today());
+  // A till master that can be read but not updated.
+  ReadOnlyTable till(t.f.company(), "POSTillMaster");
 
   EXPECT_EQ(PostCashback(), "2");
 
-  EXPECT_EQ(t.message,
-            "[poscbk_Update_TillMaster] Error Updating POSTillMaster: cannot modify "
-            "POSTillMaster because it is a view");
+  EXPECT_EQ(t.message, "[poscbk_Update_TillMaster] Error Updating POSTillMaster: " +
+                           till.Refusal("UPDATE POSTillMaster SET [Cash] = [Cash] WHERE 1 = 0"));
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 1000);
 }
 

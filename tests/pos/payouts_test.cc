@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "broken_table.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
+using ::halhq::testing::ReadOnlyTable;
 using ::halhq::testing::TillEventFixture;
 
 class PayoutsTest : public ::testing::Test {
@@ -35,7 +37,7 @@ struct PayoutCase {
 class PayoutTypeTest : public PayoutsTest, public ::testing::WithParamInterface<PayoutCase> {};
 
 TEST_P(PayoutTypeTest, PayoutOfTodayChangesTheTillTotal) {
-  EXPECT_EQ(PostPayout(GetParam().tx_tp, "2025/03/02"), "9");
+  EXPECT_EQ(PostPayout(GetParam().tx_tp, t.Today()), "9");
   EXPECT_EQ(t.message,
             std::string("Branch [001] : 1/1 - [") + GetParam().tx_tp + "] -  PO1...DONE");
   EXPECT_DOUBLE_EQ(t.Till("Payouts"), GetParam().payouts);
@@ -59,22 +61,20 @@ TEST_F(PayoutsTest, PayoutOfAnotherDayIsDoneWithoutUpdate) {
 }
 
 TEST_F(PayoutsTest, PayoutOfAnotherBranchOrTillIsNotFound) {
-  EXPECT_EQ(PostPayout("POSDSB", "2025/03/02", "PO2"), "2");
+  EXPECT_EQ(PostPayout("POSDSB", t.Today(), "PO2"), "2");
   EXPECT_EQ(t.message, "[pospay_Read_Data] Source DATA NOT FOUND");
   EXPECT_TRUE(t.f.ui.Logged("[pospay_Read_Data]- Source Data NOT FOUND"));
   EXPECT_DOUBLE_EQ(t.Till("Payouts"), 10);
 }
 
 TEST_F(PayoutsTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
-  // A till master that can be read but not updated: a view in its place.
-  t.Exec("ALTER TABLE POSTillMaster RENAME TO POSTillMasterData");
-  t.Exec("CREATE VIEW POSTillMaster AS SELECT * FROM POSTillMasterData");
+  // A till master that can be read but not updated.
+  ReadOnlyTable till(t.f.company(), "POSTillMaster");
 
-  EXPECT_EQ(PostPayout("POSDSB", "2025/03/02"), "2");
+  EXPECT_EQ(PostPayout("POSDSB", t.Today()), "2");
 
-  EXPECT_EQ(t.message,
-            "[pospay_Update_TillMaster] Error Updating POSTillMaster: cannot modify "
-            "POSTillMaster because it is a view");
+  EXPECT_EQ(t.message, "[pospay_Update_TillMaster] Error Updating POSTillMaster: " +
+                           till.Refusal("UPDATE POSTillMaster SET [Payouts] = 0 WHERE 1 = 0"));
   EXPECT_DOUBLE_EQ(t.Till("Payouts"), 10);
 }
 

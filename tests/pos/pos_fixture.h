@@ -1,4 +1,4 @@
-// A store ready for sales documents, on the SessionFixture's SQLite files:
+// A store ready for sales documents, on the SessionFixture's databases:
 // the demo master data of company 01 with the service branch 001 (trading
 // branches 001..003 of category "B", head office 000; items BREAD700,
 // MILK2L, ... with 120 on hand in warehouse 01; debtors D1001..D1003 and the
@@ -24,6 +24,7 @@
 
 #include "context/login.h"
 #include "core/sql_text.h"
+#include "core/stamps.h"
 #include "server/trigger_control.h"
 #include "server/trigger_handlers.h"
 #include "support/session_fixture.h"
@@ -87,14 +88,36 @@ class PosFixture : public SessionFixture {
     options.stores = 0;
     demo::SeedCommon(*session.db.common, options);
     demo::SeedCompany(company(), "01", "001", clock.Now(), kPosPassword);
-    session.env.Common = {"SQLite", dir.path().string(), "", "", "common.db"};
+    session.env.Common = common_settings;
     session.env.ServicePswd = kPosPassword;
     session.env.ProgramVersion = "16.1.0";
     session.ctx.ServiceCO = "01";
     session.ctx.ServiceBranch = "001";
     session.ctx.CO = "01";
     session.ctx.Branch = "001";
+    AddPeriodOfDatabaseDate();
     LogIn();
+  }
+
+  // Today for the handlers and their stamps: the database's date (the
+  // clock's 2025/03/02 on SQLite, the server's own date on the test server).
+  std::string Today() { return ServerDate(session); }
+
+  // The log-in needs an open period holding the database's date. On SQLite
+  // that is the clock's 2025/03/02, seeded with the demo data; a server's
+  // date is its own, so a one-day period of it is added when none holds it.
+  void AddPeriodOfDatabaseDate() {
+    const std::string today = Today();
+    if (Count("SYSAP", "[FromDate] <= " + QuotedStr(today) + " AND [ToDate] >= " +
+                           QuotedStr(today)) > 0) {
+      return;
+    }
+    Exec(demo::InsertRow("SYSAP", {{"CO", "01"},
+                                   {"AP", today.substr(0, 4) + today.substr(5, 2)},
+                                   {"FromDate", today},
+                                   {"ToDate", today},
+                                   {"APOpen", "Y"},
+                                   {"APActive", "Y"}}));
   }
 
   // Logs in again, so changed master data or parameters take effect.

@@ -138,7 +138,7 @@ TEST_F(SalesCashTest, TillTotalsStatementOfACashReturn) {
             "[TenderAmount2] =  [TenderAmount2] - '0',[TenderAmount3] =  [TenderAmount3] - '0',"
             "[TenderAmount4] =  [TenderAmount4] - '1',[RoundingUP] =  [RoundingUP] - '0.02',"
             "[RoundingDown] =  [RoundingDown] - '0',[Wallets] =  [Wallets] - '0',"
-            "[DTODate] = '2025/03/02',[DTOTime] = '08:04:09',[DTOUser] = 'TILL01',"
+            "[DTODate] = '" + f_.Today() + "',[DTOTime] = '08:04:09',[DTOUser] = 'TILL01',"
             "[DTOMacID] = 'TILL01-PC' WHERE CO = '01' AND Branch = '001' AND TillNo = '01'");
 }
 

@@ -15,7 +15,7 @@ class CostRefreshTest : public ::testing::Test {
   CostRefreshTest() {
     s.Item({.code = "A1", .avg_excl = 10, .avg_incl = 11.5, .last_excl = 8, .last_incl = 9.2,
             .reb_last = 0.3, .reb_avg = 0.2});
-    s.Item({.code = "C1", .avg_excl = 1.23456, .avg_incl = 1.23456});
+    s.Item({.code = "C1", .avg_excl = 1.2346, .avg_incl = 1.2346});
     s.Header({});
   }
 
@@ -94,7 +94,7 @@ TEST_F(CostRefreshTest, SapDocNoNamesTheDecimalsOfTheLineTotals) {
   EXPECT_DOUBLE_EQ(LineValue(3, "TotalCostExcl"), 1.235);
   EXPECT_DOUBLE_EQ(LineValue(4, "TotalCostExcl"), 1);
   // The unit cost itself is not rounded.
-  EXPECT_DOUBLE_EQ(LineValue(1, "CostExcl"), 1.23456);
+  EXPECT_DOUBLE_EQ(LineValue(1, "CostExcl"), 1.2346);
 }
 
 TEST(CostDecimals, FourthCharacterWhenItIsADigitElseThree) {

@@ -4,6 +4,9 @@
 // back whole, its trigger saying why.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "broken_table.h"
 #include "pos_fixture.h"
 
 namespace halhq::testing {
@@ -20,7 +23,8 @@ struct FailureCase {
   const char* name;
   TestDoc doc;
   const char* setup;  // company statements run before the document is posted
-  std::string message;
+  std::string message;  // "no such table: X" stands for the engine's words
+  const char* missing_table = "";  // a table moved aside while the document is posted
 };
 
 class SalesFailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -34,11 +38,15 @@ TEST_P(SalesFailureTest, FailsWithItsMessageAndWritesNothing) {
   }
   f.AddTrigger(c.doc.tx_tp, c.doc.doc_no);
   f.AddDocument(CashSale("NEXT", {{"BREAD700", 1, 17.99}}));  // the next trigger still runs
+  std::unique_ptr<MissingTable> gone;
+  if (*c.missing_table) gone = std::make_unique<MissingTable>(f.company(), c.missing_table);
+  const std::string message = InEngineWords(f.company(), c.message);
 
   f.RunQueue();
+  gone.reset();
 
   EXPECT_EQ(f.TriggerStatus(c.doc.doc_no), "2");
-  EXPECT_EQ(f.TriggerMessage(c.doc.doc_no), c.message);
+  EXPECT_EQ(f.TriggerMessage(c.doc.doc_no), message);
   EXPECT_EQ(f.TriggerStatus("NEXT"), "9") << f.TriggerMessage("NEXT");
   EXPECT_EQ(f.Count("DEBTxan", "[DocNo] = " + QuotedStr(c.doc.doc_no)), 0);
   EXPECT_EQ(f.Count("GLGAccTxans", "[DocNo] = " + QuotedStr(c.doc.doc_no)), 0);
@@ -94,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BatchFailsOnTheDatabase",
                     WithHeader(Pair("INV8"), {{"DeliveryMethod", "DCDISPATCH"},
                                               {"DispatchBranch", "002"}}),
-                    "ALTER TABLE SvrTrig RENAME TO SvrTrigGone",
-                    "[poscsh_Post_Document] SQL Error Posting Document : no such table: SvrTrig"}),
+                    "", "[poscsh_Post_Document] SQL Error Posting Document : no such table: SvrTrig",
+                    "SvrTrig"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 TEST(SalesTotalsTest, DifferencesOfOneOrLessPass) {
@@ -180,16 +188,17 @@ TEST(SalesRollbackTest, BatchFailingOnTheDatabaseLeavesNoRowOfTheDocument) {
          "('01', '001', 'D1001', '2025/03/02', 'O')");
   // The dispatch trigger is the last posting of the batch: every other row
   // of the document has been written when the database refuses it.
-  f.Exec("ALTER TABLE SvrTrig RENAME TO SvrTrigGone");
   TestDoc sale = AccountDoc("POSASL", "AS1", "D1001", {{"EGGS18", 2, 57.5}});
   sale.header = {{"DeliveryMethod", "DCDISPATCH"}, {"DispatchBranch", "002"}};
   f.AddDocument(sale);
+  MissingTable gone(f.company(), "SvrTrig");
+  const std::string missing = NoSuchTable(f.company(), "SvrTrig");
 
   f.RunQueue();
 
   EXPECT_EQ(f.TriggerStatus("AS1"), "2");
   EXPECT_EQ(f.TriggerMessage("AS1"),
-            "[poscsh_Post_Document] SQL Error Posting Document : no such table: SvrTrig");
+            "[poscsh_Post_Document] SQL Error Posting Document : " + missing);
   EXPECT_EQ(f.Count("DEBTxan"), 0);
   EXPECT_EQ(f.Count("DEBBalance"), 0);
   EXPECT_EQ(f.Count("GLGAccTxans"), 0);
@@ -199,7 +208,7 @@ TEST(SalesRollbackTest, BatchFailingOnTheDatabaseLeavesNoRowOfTheDocument) {
   EXPECT_DOUBLE_EQ(f.Number("SELECT SUM([Onhand]) FROM STKBalance WHERE [StockCode] = 'EGGS18'"),
                    360);
   ASSERT_EQ(f.ui.boxes.size(), 1u);
-  EXPECT_EQ(f.ui.boxes[0], "SQL Error\rno such table: SvrTrig");
+  EXPECT_EQ(f.ui.boxes[0], "SQL Error\r" + missing);
 }
 
 }  // namespace

@@ -112,18 +112,19 @@ TEST_F(SalesKitsTest, KitSalesStatementAsText) {
   const std::vector<std::string>& batch = s.session().batch.Memo(1);
   // Balance, statistics and movement of A and of B, then the kit's day.
   ASSERT_EQ(batch.size(), 7u);
+  const std::string today = s.Today();
   EXPECT_EQ(batch.back(),
             "IF EXISTS ( SELECT RECID FROM STKKitSales WITH (NOLOCK)  WHERE CO = '01' AND Branch "
             "= '001' AND StockCode = 'KIT1' AND Period = '202503' AND DayNo = '2' ) UPDATE "
             "STKKitSales SET [SaleQty] = [SaleQty] + '1',[SaleCostex] = [SaleCostEx] + '40',"
-            "[SaleExcl] = [SaleExcl] + '60',[RebateExcl] = [RebateExcl] + '1.25',[DTODate]  = "
-            "'2025/03/02',[DTOTime]  = '08:04:09',[DTOUser]  = 'SYSTEM',[DTOMacID] = 'TILLPC' "
+            "[SaleExcl] = [SaleExcl] + '60',[RebateExcl] = [RebateExcl] + '1.25',[DTODate]  = '" +
+                today + "',[DTOTime]  = '08:04:09',[DTOUser]  = 'SYSTEM',[DTOMacID] = 'TILLPC' "
             "WHERE CO = '01' AND Branch = '001' AND StockCode = 'KIT1' AND Period = '202503' AND "
             "DayNo = '2' ELSE INSERT INTO STKKitSales ( [CO], [Branch], [StockCode], [Period], "
             "[Dayno], [SaleQty], [SaleCostex], [SaleExcl], [RebateExcl], [ReturnQty], "
             "[ReturnCostex], [ReturnExcl], [ReturnRebate], [DTODate], [DTOTime], [DTOUser], "
             "[DTOMacID] ) VALUES ( '01','001','KIT1','202503','2','1','40','60','1.25','0','0',"
-            "'0','0','2025/03/02','08:04:09','SYSTEM','TILLPC') ;");
+            "'0','0','" + today + "','08:04:09','SYSTEM','TILLPC') ;");
 }
 
 TEST_F(SalesKitsTest, SecondSaleOfTheDayAddsToTheKitsRow) {

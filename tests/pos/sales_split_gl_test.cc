@@ -75,7 +75,7 @@ TEST_F(SplitGlTest, AccountSalePostsOneRowPerLinkedAccount) {
   EXPECT_EQ(s.Text("SELECT [GLTrace]" + row), "42");
   EXPECT_EQ(s.Text("SELECT [Details]" + row), "ACCOUNT SALE: [D001] Order 7");
   EXPECT_EQ(s.Text("SELECT [DrCr]" + row), "D");
-  EXPECT_EQ(s.Text("SELECT [Amount]" + row), "115");
+  EXPECT_DOUBLE_EQ(s.Number("SELECT [Amount]" + row), 115);
   EXPECT_EQ(s.Text("SELECT [Account]" + row), "D001");
   EXPECT_EQ(s.Text("SELECT [DocNo]" + row), "INV7");
   EXPECT_EQ(s.Text("SELECT [DocTxTp]" + row), "POSASL");
@@ -83,7 +83,7 @@ TEST_F(SplitGlTest, AccountSalePostsOneRowPerLinkedAccount) {
   EXPECT_EQ(s.Text("SELECT [PostingDate]" + row), "2025/03/02");
   EXPECT_EQ(s.Text("SELECT [DTOUser]" + row), "CASHIER");
   EXPECT_EQ(s.Text("SELECT [Reversal]" + row), "N");
-  EXPECT_EQ(s.Text("SELECT [Amount] FROM GLGAccTxans WHERE [GLAccNo] = 4000"), "100");
+  EXPECT_DOUBLE_EQ(s.Number("SELECT [Amount] FROM GLGAccTxans WHERE [GLAccNo] = 4000"), 100);
 }
 
 TEST_F(SplitGlTest, ExemptPartIsLeftOutOfTheSalesAmount) {

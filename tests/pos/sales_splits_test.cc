@@ -115,6 +115,7 @@ TEST(SplitSettlement, WholeItemStatementsAsText) {
   const StockSplitRow row{"P1", "", 20, 3, 2, 2.3, 40, 46, 30, 34.5};
   ClearSQL(s.session().batch);
   poscsh_Write_SplitSummed(s.session(), doc, row, 5);
+  const std::string today = s.Today();
   EXPECT_EQ(
       s.session().batch.Text(1),
       "INSERT INTO STKTxan ( [CO], [Branch], [StockCode], [LinkCode], [TxTp], [TranDate], [AP], "
@@ -125,11 +126,11 @@ TEST(SplitSettlement, WholeItemStatementsAsText) {
       "[RebateAvgExcl],  [LineNo], [Cases]    ) VALUES ( '01','001','P1','','POSCSH',"
       "'2025/03/02','202503','INV1','SPLIT CODE SUMMED','1','1','40','40','C','6','0','Y','30',"
       "'34.5','30','34.5','','SPLIT CODE SUMMED FROM LOOSE SALES','0','MAIN','0','','',"
-      "'2025/03/02','08:04:09','SYSTEM','TILLPC','0','1.2.3','1','0','1','0') ;\n"
+      "'" + today + "','08:04:09','SYSTEM','TILLPC','0','1.2.3','1','0','1','0') ;\n"
       "UPDATE STKTxanSplit SET [QtySold] = '20',[QtyBalance] = '0',[LastTxTp] = 'POSCSH',"
       "[LastDocNo] = 'INV1',[LastDocDate] = '2025/03/02',[LastSoldQty] = '3',"
       "[LastPriceExcl] = '40',[LastPriceIncl] = '46',[STKTxanDate] = '2025/03/02',"
-      "[Status] = 'C',[DTODate]  = '2025/03/02',[DTOTime]  = '08:04:09',[DTOUser]  = 'SYSTEM',"
+      "[Status] = 'C',[DTODate]  = '" + today + "',[DTOTime]  = '08:04:09',[DTOUser]  = 'SYSTEM',"
       "[DTOMacID] = 'TILLPC' WHERE [RecID] = '5' ;\n"
       "UPDATE STKBalance SET  Onhand = Onhand - 1  WHERE CO = '01' AND Branch = '001' AND "
       "StockCode = 'P1' AND WH = 'MAIN' ;");

@@ -43,7 +43,7 @@ TEST_F(SalesTriggersTest, DebtorDocumentFansOutToTheOtherTradingBranches) {
     EXPECT_EQ(rows.AsString(r, "Status"), "0");
     EXPECT_EQ(rows.AsString(r, "Account"), "D1003");
     EXPECT_EQ(rows.AsString(r, "DocNo"), "AS1");
-    EXPECT_EQ(rows.AsString(r, "CreateDate"), "2025/03/02");
+    EXPECT_EQ(rows.AsString(r, "CreateDate"), f_.Today());
     EXPECT_EQ(rows.AsString(r, "CreateTime"), "08:04:09");
     EXPECT_EQ(rows.AsString(r, "CreateUser"), "SYSTEM");
     EXPECT_EQ(rows.AsString(r, "CreateMacID"), "HQ-SERVER");

@@ -21,6 +21,7 @@
 
 #include "core/exec_sql.h"
 #include "core/sql_text.h"
+#include "core/stamps.h"
 #include "pos/sales_document.h"
 #include "pos/sales_writers.h"
 #include "support/session_fixture.h"
@@ -205,6 +206,10 @@ class StockFixture {
 
   // Runs the batch the routines built; fails the test when it does not run.
   void Commit() { ASSERT_TRUE(hal_ExecSQL(f.session, 1)) << f.ui.boxes.back(); }
+
+  // Today in the stamps: the database's date (the clock's 2025/03/02 on
+  // SQLite, the server's own date on the test server).
+  std::string Today() { return ServerDate(f.session); }
 
   // A number read from the company database (0 when no row).
   double Number(const std::string& sql) { return std::strtod(f.Scalar(sql).c_str(), nullptr); }

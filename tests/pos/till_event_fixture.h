@@ -18,6 +18,7 @@
 
 #include "context/parameters.h"
 #include "core/sql_text.h"
+#include "core/stamps.h"
 #include "server/trigger_control.h"
 #include "support/session_fixture.h"
 
@@ -44,6 +45,10 @@ class TillEventFixture {
   }
 
   void Exec(const std::string& sql) { f.Exec(sql); }
+
+  // Today for the handlers: the database's date (the clock's 2025/03/02 on
+  // SQLite, the server's own date on the test server).
+  std::string Today() { return ServerDate(f.session); }
 
   // Leaves one waiting trigger of `tx_tp` for company 01, branch 001 with the
   // given column values, runs the queue once and returns the trigger's final

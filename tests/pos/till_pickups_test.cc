@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "broken_table.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
+using ::halhq::testing::InEngineWords;
+using ::halhq::testing::MissingTable;
 using ::halhq::testing::TillEventFixture;
 
 class TillPickupsTest : public ::testing::Test {
@@ -47,10 +50,10 @@ TEST_F(TillPickupsTest, AddsTotalToTillAndTendersToCashOffice) {
   EXPECT_DOUBLE_EQ(t.Office("Vouchers"), 15);
   EXPECT_DOUBLE_EQ(t.Office("Wallets"), 5);
   EXPECT_EQ(t.f.Scalar("SELECT [DTODate] FROM POSCOFTillMst WHERE [COFTillNo] = '99'"),
-            "2025/03/02");
+            t.Today());
   EXPECT_EQ(t.f.Scalar("SELECT [DTOUser] FROM POSCOFTillMst WHERE [COFTillNo] = '99'"), "SYSTEM");
   // The other cash-office till is not the one parameter BRANCH 17 names.
-  EXPECT_EQ(t.f.Scalar("SELECT [CASH] FROM POSCOFTillMst WHERE [COFTillNo] = '98'"), "0");
+  EXPECT_DOUBLE_EQ(t.Number("SELECT [CASH] FROM POSCOFTillMst WHERE [COFTillNo] = '98'"), 0);
 }
 
 TEST_F(TillPickupsTest, CashupNumberIsReadAsAWholeNumber) {
@@ -95,12 +98,12 @@ TEST_F(TillPickupsTest, OnlyTheFirstRowOfTheKeyCounts) {
 // it, and the trigger says why.
 TEST_F(TillPickupsTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
   AddPickup("500, 0, 200, 0, 0, 0, 0, 0, 0, 0");
-  t.Exec("ALTER TABLE POSCOFTillMst RENAME TO POSCOFTillMstGone");
+  MissingTable gone(t.f.company(), "POSCOFTillMst");
 
   EXPECT_EQ(PostPickup("7"), "2");
 
-  EXPECT_EQ(t.message,
-            "[poppup_Write_Totals] Error Writing Till Totals: no such table: POSCOFTillMst");
+  EXPECT_EQ(t.message, InEngineWords(t.f.company(), "[poppup_Write_Totals] Error Writing Till "
+                                                    "Totals: no such table: POSCOFTillMst"));
   EXPECT_DOUBLE_EQ(t.Till("PickUps"), 50);
 }
 

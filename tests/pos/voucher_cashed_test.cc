@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "broken_table.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
+using ::halhq::testing::ReadOnlyTable;
 using ::halhq::testing::TillEventFixture;
 
 class VoucherCashedTest : public ::testing::Test {
@@ -79,14 +81,14 @@ TEST_F(VoucherCashedTest, BranchWithoutOfflineTillsIsDone) {
 // The offline tills' rows cannot be written: the trigger does not read
 // "done" while the tills never hear of the voucher.
 TEST_F(VoucherCashedTest, UnwrittenTillTriggersFailTheVoucher) {
-  t.Exec("ALTER TABLE SvrTrig RENAME TO SvrTrigData");
-  t.Exec("CREATE VIEW SvrTrig AS SELECT * FROM SvrTrigData");
+  ReadOnlyTable triggers(t.f.company(), "SvrTrig");
 
   EXPECT_EQ(t.Post("POSVCA", {{"DocNo", "V100"}}), "2");
 
   EXPECT_EQ(t.message,
-            "[popvca_Share_Voucher] SQL Error on Table: SVRTrig :-cannot modify SvrTrig "
-            "because it is a view");
+            "[popvca_Share_Voucher] SQL Error on Table: SVRTrig :-" +
+                triggers.Refusal("INSERT INTO SvrTrig ([Status]) SELECT [Status] FROM SvrTrig "
+                                 "WHERE 1 = 0"));
   EXPECT_TRUE(TillTriggers().empty());
 }
 
