@@ -4,7 +4,7 @@
 
 #include "debtor_fixture.h"
 #include "debtors/balance_recalc.h"
-#include "table_changes.h"
+#include "support/table_changes.h"
 
 namespace halhq {
 namespace {

@@ -8,7 +8,7 @@
 #include "debtors/debtor_master.h"
 #include "debtors/debtor_master_columns.h"
 #include "debtor_fixture.h"
-#include "table_changes.h"
+#include "support/table_changes.h"
 
 namespace halhq {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/stamps.h"
 #include "debtor_fixture.h"
-#include "table_changes.h"
+#include "support/table_changes.h"
 
 namespace halhq {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/stamps.h"
 #include "support/session_fixture.h"
 #include "support/test_databases.h"
-#include "table_changes.h"
+#include "support/table_changes.h"
 
 namespace halhq {
 namespace {

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "broken_table.h"
+#include "support/table_changes.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
 using ::halhq::testing::InEngineWords;
-using ::halhq::testing::MissingTable;
-using ::halhq::testing::ReadOnlyTable;
+using ::halhq::testing::EngineError;
+using ::halhq::testing::TableChanges;
 using ::halhq::testing::TillEventFixture;
 
 class CashbacksTest : public ::testing::Test {
@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CashbacksTest, ReadFailureCarriesTheDatabaseMessage) {
   AddCashback(t.Today());
-  MissingTable gone(t.f.company(), "DOCPayments");
+  TableChanges changes(t.f.company());
+  changes.MoveAside("DOCPayments");
 
   EXPECT_EQ(PostCashback(), "2");
 
@@ -108,12 +109,13 @@ TEST_F(CashbacksTest, LowerCaseTypeIsACashbackToo) {
 TEST_F(CashbacksTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
   AddCashback(t.Today());
   // A till master that can be read but not updated.
-  ReadOnlyTable till(t.f.company(), "POSTillMaster");
+  TableChanges changes(t.f.company());
+  changes.ReadOnlyView("POSTillMaster");
 
   EXPECT_EQ(PostCashback(), "2");
 
   EXPECT_EQ(t.message, "[poscbk_Update_TillMaster] Error Updating POSTillMaster: " +
-                           till.Refusal("UPDATE POSTillMaster SET [Cash] = [Cash] WHERE 1 = 0"));
+                           EngineError(t.f.company(), "UPDATE POSTillMaster SET [Cash] = [Cash] WHERE 1 = 0"));
   EXPECT_DOUBLE_EQ(t.Till("Cash"), 1000);
 }
 

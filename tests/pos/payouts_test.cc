@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "broken_table.h"
+#include "support/table_changes.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
-using ::halhq::testing::ReadOnlyTable;
+using ::halhq::testing::EngineError;
+using ::halhq::testing::TableChanges;
 using ::halhq::testing::TillEventFixture;
 
 class PayoutsTest : public ::testing::Test {
@@ -69,12 +70,13 @@ TEST_F(PayoutsTest, PayoutOfAnotherBranchOrTillIsNotFound) {
 
 TEST_F(PayoutsTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
   // A till master that can be read but not updated.
-  ReadOnlyTable till(t.f.company(), "POSTillMaster");
+  TableChanges changes(t.f.company());
+  changes.ReadOnlyView("POSTillMaster");
 
   EXPECT_EQ(PostPayout("POSDSB", t.Today()), "2");
 
   EXPECT_EQ(t.message, "[pospay_Update_TillMaster] Error Updating POSTillMaster: " +
-                           till.Refusal("UPDATE POSTillMaster SET [Payouts] = 0 WHERE 1 = 0"));
+                           EngineError(t.f.company(), "UPDATE POSTillMaster SET [Payouts] = 0 WHERE 1 = 0"));
   EXPECT_DOUBLE_EQ(t.Till("Payouts"), 10);
 }
 

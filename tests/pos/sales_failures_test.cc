@@ -4,9 +4,8 @@
 // back whole, its trigger saying why.
 #include <gtest/gtest.h>
 
-#include <memory>
 
-#include "broken_table.h"
+#include "support/table_changes.h"
 #include "pos_fixture.h"
 
 namespace halhq::testing {
@@ -38,12 +37,12 @@ TEST_P(SalesFailureTest, FailsWithItsMessageAndWritesNothing) {
   }
   f.AddTrigger(c.doc.tx_tp, c.doc.doc_no);
   f.AddDocument(CashSale("NEXT", {{"BREAD700", 1, 17.99}}));  // the next trigger still runs
-  std::unique_ptr<MissingTable> gone;
-  if (*c.missing_table) gone = std::make_unique<MissingTable>(f.company(), c.missing_table);
+  TableChanges changes(f.company());
+  if (*c.missing_table) changes.MoveAside(c.missing_table);
   const std::string message = InEngineWords(f.company(), c.message);
 
   f.RunQueue();
-  gone.reset();
+  changes.Undo();
 
   EXPECT_EQ(f.TriggerStatus(c.doc.doc_no), "2");
   EXPECT_EQ(f.TriggerMessage(c.doc.doc_no), message);
@@ -191,7 +190,8 @@ TEST(SalesRollbackTest, BatchFailingOnTheDatabaseLeavesNoRowOfTheDocument) {
   TestDoc sale = AccountDoc("POSASL", "AS1", "D1001", {{"EGGS18", 2, 57.5}});
   sale.header = {{"DeliveryMethod", "DCDISPATCH"}, {"DispatchBranch", "002"}};
   f.AddDocument(sale);
-  MissingTable gone(f.company(), "SvrTrig");
+  TableChanges changes(f.company());
+  changes.MoveAside("SvrTrig");
   const std::string missing = NoSuchTable(f.company(), "SvrTrig");
 
   f.RunQueue();

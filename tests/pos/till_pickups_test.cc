@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "broken_table.h"
+#include "support/table_changes.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
 using ::halhq::testing::InEngineWords;
-using ::halhq::testing::MissingTable;
+using ::halhq::testing::TableChanges;
 using ::halhq::testing::TillEventFixture;
 
 class TillPickupsTest : public ::testing::Test {
@@ -98,7 +98,8 @@ TEST_F(TillPickupsTest, OnlyTheFirstRowOfTheKeyCounts) {
 // it, and the trigger says why.
 TEST_F(TillPickupsTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
   AddPickup("500, 0, 200, 0, 0, 0, 0, 0, 0, 0");
-  MissingTable gone(t.f.company(), "POSCOFTillMst");
+  TableChanges changes(t.f.company());
+  changes.MoveAside("POSCOFTillMst");
 
   EXPECT_EQ(PostPickup("7"), "2");
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "broken_table.h"
+#include "support/table_changes.h"
 #include "till_event_fixture.h"
 
 namespace halhq {
 namespace {
 
-using ::halhq::testing::ReadOnlyTable;
+using ::halhq::testing::EngineError;
+using ::halhq::testing::TableChanges;
 using ::halhq::testing::TillEventFixture;
 
 class VoucherCashedTest : public ::testing::Test {
@@ -81,13 +82,14 @@ TEST_F(VoucherCashedTest, BranchWithoutOfflineTillsIsDone) {
 // The offline tills' rows cannot be written: the trigger does not read
 // "done" while the tills never hear of the voucher.
 TEST_F(VoucherCashedTest, UnwrittenTillTriggersFailTheVoucher) {
-  ReadOnlyTable triggers(t.f.company(), "SvrTrig");
+  TableChanges changes(t.f.company());
+  changes.ReadOnlyView("SvrTrig");
 
   EXPECT_EQ(t.Post("POSVCA", {{"DocNo", "V100"}}), "2");
 
   EXPECT_EQ(t.message,
             "[popvca_Share_Voucher] SQL Error on Table: SVRTrig :-" +
-                triggers.Refusal("INSERT INTO SvrTrig ([Status]) SELECT [Status] FROM SvrTrig "
+                EngineError(t.f.company(), "INSERT INTO SvrTrig ([Status]) SELECT [Status] FROM SvrTrig "
                                  "WHERE 1 = 0"));
   EXPECT_TRUE(TillTriggers().empty());
 }

@@ -6,6 +6,7 @@
 
 #include "glg_fixture.h"
 #include "support/query_text.h"
+#include "support/table_changes.h"
 #include "writers/glg_posting.h"
 
 namespace halhq {
@@ -137,12 +138,11 @@ TEST_F(GlgSplitTest, NoTillConnectionFailsLikeAnUnreadableSet) {
   EXPECT_EQ(without_till.GLTrace(), 42);
 }
 
-// The till's table is a view here, so the set reads but cannot be deleted.
+// The till's table is a read-only view here, so the set reads but cannot be
+// deleted.
 TEST_F(GlgSplitTest, FailedDeletionIsSavedAndThePostingStands) {
-  SKIP_ON_TEST_SERVER("a view over one table is deletable on a T-SQL server");
-  ExecTill(
-      "ALTER TABLE TempGLGSplits RENAME TO SplitRows; "
-      "CREATE VIEW TempGLGSplits AS SELECT * FROM SplitRows");
+  testing::TableChanges changes(*till);
+  changes.ReadOnlyView("TempGLGSplits");
   ScopedWorkingDir in(f.dir.path());
 
   EXPECT_EQ(posting.GenerateSQL(), "0");

@@ -1,12 +1,13 @@
-// Tables a test breaks on purpose (moved aside, made read-only, given a
-// unique index), in statements both engines run, and undone when the object
-// goes out of scope.
+// Tables a test breaks on purpose for a routine's error path (moved aside,
+// made read-only, given a unique index), in statements both engines run, and
+// undone by Undo() or when the object goes out of scope.
 //
 // On SQLite every test has files of its own; on the test server the next
 // test reuses the database, and its emptying remakes a table that is missing
-// but would trip over a view or keep an index a test added. So each change
-// here drops, at the end, every object it made and the table it changed; the
-// next test then finds the table missing and gets it made anew.
+// but would trip over a view or keep an index a test added. So every change
+// is undone: a table moved aside comes back under its name with its rows, a
+// view is dropped, and a table given an index is dropped so that the next
+// test gets it made anew.
 //
 //   TableChanges changes(f.company());
 //   changes.ReadOnlyView("DEBTxan");   // reads go on, every write fails
@@ -15,8 +16,8 @@
 //                          EngineError(f.company(), "INSERT INTO DEBTxan ([CO]) VALUES ('01')"));
 //
 // Header only: the test program is built from its *_test.cc files alone.
-#ifndef HALHQ_TESTS_DEBTORS_TABLE_CHANGES_H_
-#define HALHQ_TESTS_DEBTORS_TABLE_CHANGES_H_
+#ifndef HALHQ_TESTS_SUPPORT_TABLE_CHANGES_H_
+#define HALHQ_TESTS_SUPPORT_TABLE_CHANGES_H_
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,10 @@ class TableChanges {
   TableChanges(const TableChanges&) = delete;
   TableChanges& operator=(const TableChanges&) = delete;
 
-  ~TableChanges() {
+  ~TableChanges() { Undo(); }
+
+  // Undoes every change, the last one first.
+  void Undo() {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
       try {
         conn_.Execute(*it);
@@ -56,15 +60,14 @@ class TableChanges {
         ADD_FAILURE() << "cannot undo a table change: " << e.what() << "\n" << *it;
       }
     }
+    undo_.clear();
   }
 
   // Renames `table` to `table` + "Rows": statements on `table` fail as on a
   // missing table, the rows stay readable under the new name.
   void MoveAside(const std::string& table) {
     const std::string rows = table + "Rows";
-    Run(OnTestServer() ? "EXEC sp_rename '" + table + "', '" + rows + "', 'OBJECT'"
-                       : "ALTER TABLE " + table + " RENAME TO " + rows,
-        "DROP TABLE " + rows);
+    Run(Rename(table, rows), Rename(rows, table));
   }
 
   // Moves `table` aside and puts a view of its rows in its place that both
@@ -82,6 +85,11 @@ class TableChanges {
   }
 
  private:
+  static std::string Rename(const std::string& from, const std::string& to) {
+    return OnTestServer() ? "EXEC sp_rename '" + from + "', '" + to + "', 'OBJECT'"
+                          : "ALTER TABLE " + from + " RENAME TO " + to;
+  }
+
   void Run(const std::string& sql, const std::string& undo) {
     conn_.Execute(sql);
     undo_.push_back(undo);
@@ -93,4 +101,4 @@ class TableChanges {
 
 }  // namespace halhq::testing
 
-#endif  // HALHQ_TESTS_DEBTORS_TABLE_CHANGES_H_
+#endif  // HALHQ_TESTS_SUPPORT_TABLE_CHANGES_H_
