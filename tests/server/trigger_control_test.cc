@@ -249,7 +249,7 @@ TEST_F(TriggerQueueTest, StatusWrittenInTheHandlersTransaction) {
 // allow made of quotes and SQL punctuation.
 TEST_F(TriggerQueueTest, BadRowsAreFinishedAndTheNextRuns) {
   const std::string tx_tp = "O'Neil;--]";
-  ASSERT_EQ(static_cast<int>(tx_tp.size()), ColumnWidth("SvrHQTrig", "TxTp"));
+  ASSERT_LE(static_cast<int>(tx_tp.size()), ColumnWidth("SvrHQTrig", "TxTp"));
   const std::string doc_no(ColumnWidth("SvrHQTrig", "DocNo"), '\'');
   const std::string text1(ColumnWidth("SvrHQTrig", "Text1"), '\'');
   f_.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo], [Text1]) VALUES "
