@@ -17,8 +17,6 @@
 
 namespace halhq {
 
-// The width of SvrHQTrig.ReturnMsg; longer messages are cut to it.
-inline constexpr size_t kReturnMsgWidth = 1024;
 
 // "UPDATE SvrHQTrig SET [Status] = ..., [ReturnMsg] = ..., [ProcessDate] =
 // <server date>, [ProcessTime] = <now>, [ProcessUser] = 'HQSERVER' WHERE

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "context/parameters.h"
+#include "core/column_text.h"
 #include "core/exec_sql.h"
 #include "core/log.h"
 #include "core/sql_batch.h"
@@ -83,7 +84,7 @@ bool Update_InfinityTriggerStatus(Session& session, const db::ResultSet& trigger
   for (size_t row = 0; row < triggers.RecordCount(); ++row) {
     AddSQL(session.batch,
            "UPDATE SvrHQTrig SET [Status] = " + QuotedStr(status) +
-               ", [ReturnMsg] = " + QuotedStr(Utf8Left(message, kReturnMsgWidth)) +
+               ", [ReturnMsg] = " + ColumnText("SvrHQTrig", "ReturnMsg", message) +
                ", [ProcessDate] = " + QuotedStr(today) + ", [ProcessTime] = " + QuotedStr(now) +
                ", [ProcessUser] = 'HQServer', [ProcessMacID] = " +
                QuotedStr(session.env.MacID) + " WHERE [RecID] = " +

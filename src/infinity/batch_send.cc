@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/column_text.h"
 #include "core/exec_sql.h"
 #include "core/log.h"
 #include "core/sql_batch.h"
@@ -13,13 +14,10 @@
 namespace halhq {
 namespace {
 
-// Widths of the SysInfinityLogs columns that have one.
-constexpr size_t kCodeWidth = 10;
-constexpr size_t kDocNoWidth = 20;
-constexpr size_t kDetailsWidth = 255;
-constexpr size_t kCardWidth = 50;
-
-std::string Column(const std::string& text, size_t width) { return QuotedStr(Utf8Left(text, width)); }
+// A text of the log row, cut to its column.
+std::string Column(std::string_view column, const std::string& text) {
+  return ColumnText("SysInfinityLogs", column, text);
+}
 
 bool si_InsertInfinityLog(Session& session, const InfinityRun& run, const std::string& request,
                           const std::string& response, const std::string& error,
@@ -29,14 +27,13 @@ bool si_InsertInfinityLog(Session& session, const InfinityRun& run, const std::s
          "INSERT INTO SysInfinityLogs ( [CO], [Branch], [LogDate], [DocNo], [TxTp], "
          "[APIRequestbody], [APIResponse], [APIErrorMsg], [APIEndpoint], [BaseURL], [XUsername], "
          "[XPassword], [XPlatformType], [CardNo] ) VALUES ( " +
-             Column(run.CO, kCodeWidth) + ", " + Column(run.Branch, kCodeWidth) + ", " +
-             Column(ServerDate(session), kCodeWidth) + ", " + Column(run.DocNo, kDocNoWidth) +
-             ", " + Column(run.TxTp, kCodeWidth) + ", " + QuotedStr(request) + ", " +
-             QuotedStr(response) + ", " + QuotedStr(error) + ", " +
-             Column(endpoint, kDetailsWidth) + ", " +
-             Column(MaskSecret(run.BaseURL, run.Password), kDetailsWidth) + ", " +
-             Column(run.Username, kDetailsWidth) + ", " + QuotedStr(password_mask) + ", " +
-             Column(run.PlatformType, kDetailsWidth) + ", " + Column(run.CardNo, kCardWidth) +
+             Column("CO", run.CO) + ", " + Column("Branch", run.Branch) + ", " +
+             Column("LogDate", ServerDate(session)) + ", " + Column("DocNo", run.DocNo) + ", " +
+             Column("TxTp", run.TxTp) + ", " + QuotedStr(request) + ", " + QuotedStr(response) +
+             ", " + QuotedStr(error) + ", " + Column("APIEndpoint", endpoint) + ", " +
+             Column("BaseURL", MaskSecret(run.BaseURL, run.Password)) + ", " +
+             Column("XUsername", run.Username) + ", " + QuotedStr(password_mask) + ", " +
+             Column("XPlatformType", run.PlatformType) + ", " + Column("CardNo", run.CardNo) +
              " )",
          "NEW");
   return hal_ExecSQL(session, 1);

@@ -7,14 +7,12 @@
 #include "core/sql_text.h"
 #include "core/stamps.h"
 #include "core/system_error.h"
+#include "schema/schema.h"
 
 namespace halhq {
 namespace {
 
 constexpr const char* kDocumentTypes = "( 'POSCSH', 'POSASL', 'POSCSR', 'POSART')";
-
-// Width of SvrHQTrig [StockCode], where a seeded trigger keeps the card number.
-constexpr size_t kCardWidth = 25;
 
 // The card number of a document's UField4 for its trigger: "" when it is wider
 // than the trigger's column. Cutting it would send another customer's card;
@@ -22,7 +20,8 @@ constexpr size_t kCardWidth = 25;
 // batch is built.
 std::string TriggerCard(const std::string& ufield4) {
   std::string card = TextUpTo(ufield4, '-', "");
-  return card.size() > kCardWidth ? "" : card;
+  const auto width = static_cast<size_t>(schema::TextWidth("SvrHQTrig", "StockCode"));
+  return card.size() > width ? "" : card;
 }
 
 void ReportReadError(Session& session, const std::string& table, const std::string& routine,

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/column_text.h"
 #include "core/init_globals.h"
 #include "core/sql_text.h"
 #include "server/store_health.h"
@@ -13,7 +14,6 @@
 namespace halhq {
 namespace {
 
-constexpr size_t kUserWidth = 20;    // SvrHQTrigAudit.RetryUser
 constexpr size_t kIdsPerRead = 500;  // RecIDs in one IN list
 
 constexpr const char* kFailed = "[Status] IN ('2', '5')";
@@ -52,7 +52,7 @@ std::string RetryStatements(long long id, const RetryStamp& s) {
   return "INSERT INTO SvrHQTrigAudit ( [TrigRecID], [OldStatus], [NewStatus], [OldReturnMsg], "
          "[RetryUser], [RetryDate], [RetryTime], [RetryMacID] ) SELECT [RecID], [Status], '0', "
          "[ReturnMsg], " +
-         QuotedStr(Utf8Left(s.user, kUserWidth)) + ", " + QuotedStr(s.date) + ", " +
+         ColumnText("SvrHQTrigAudit", "RetryUser", s.user) + ", " + QuotedStr(s.date) + ", " +
          QuotedStr(s.time) + ", " + QuotedStr(s.mac_id) + " FROM SvrHQTrig" + guard +
          " ;\nUPDATE SvrHQTrig SET [Status] = '0', [ReturnMsg] = ''" + guard + " ;\n";
 }

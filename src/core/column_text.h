@@ -1,7 +1,8 @@
 // The SQL literal of a text value for a given column: the value cut to the
-// column's width in the schema (schema::TextWidth) and quoted. Every text a
-// writer puts into a row, into a SET or into the WHERE of the row it updates
-// goes through here, so no statement can carry a value longer than its column
+// column's width in the schema (schema::TextWidth) and quoted. Every text the
+// program writes that may be longer than its column goes through here (a
+// writer's row, SET and the WHERE of the row it updates; trigger messages;
+// loyalty logs), so no statement can carry a value longer than its column
 // (SQL Server refuses the whole statement) and the key an UPDATE looks for is
 // the key an INSERT wrote.
 //
@@ -10,9 +11,9 @@
 //
 // Cuts count characters and never split a UTF-8 character. Throws
 // std::out_of_range for a column the schema does not have (a programming
-// error the writers' tests catch).
-#ifndef HALHQ_WRITERS_COLUMN_TEXT_H_
-#define HALHQ_WRITERS_COLUMN_TEXT_H_
+// error the callers' tests catch).
+#ifndef HALHQ_CORE_COLUMN_TEXT_H_
+#define HALHQ_CORE_COLUMN_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -25,4 +26,4 @@ std::string ColumnText(std::string_view table, std::string_view column, std::str
 
 }  // namespace halhq
 
-#endif  // HALHQ_WRITERS_COLUMN_TEXT_H_
+#endif  // HALHQ_CORE_COLUMN_TEXT_H_

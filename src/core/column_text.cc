@@ -1,4 +1,4 @@
-#include "writers/column_text.h"
+#include "core/column_text.h"
 
 #include <algorithm>
 
