@@ -4,6 +4,7 @@
 // programs and offline tills. SvrHQTrigAudit keeps one row for every failed
 // SvrHQTrig row an operator sent back to waiting: which trigger, its status
 // and message before, who, when and from which machine.
+#include "core/trigger_status.h"
 #include "schema/table_builder.h"
 
 namespace halhq::schema {
@@ -31,7 +32,7 @@ TableBuilder TriggerTable(const char* name) {
       .Text({"ProcessTime"}, kTimeWidth)
       .Text({"ProcessUser"}, kUserWidth)
       .Text({"ProcessMacID"}, kMacIDWidth)  // the claim token while claimed
-      .Text({"ReturnMsg"}, 1024);
+      .Text({"ReturnMsg"}, kReturnMsgWidth);
   return t;
 }
 

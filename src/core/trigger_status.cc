@@ -1,6 +1,5 @@
 #include "core/trigger_status.h"
 
-#include "core/column_text.h"
 #include "core/db/connection.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
@@ -11,7 +10,7 @@ namespace halhq {
 std::string TriggerStatusSQL(Session& session, const std::string& status,
                              const std::string& message, long long rec_id) {
   return "UPDATE SvrHQTrig SET [Status] = " + QuotedStr(status) +
-         ", [ReturnMsg] = " + ColumnText("SvrHQTrig", "ReturnMsg", message) +
+         ", [ReturnMsg] = " + QuotedStr(Utf8Left(message, kReturnMsgWidth)) +
          ", [ProcessDate] = " + QuotedStr(ServerDate(session)) + ", [ProcessTime] = " +
          QuotedStr(NowTime(session)) + ", [ProcessUser] = 'HQSERVER' WHERE [RecID] = " +
          QuotedStr(IntToStr(rec_id));

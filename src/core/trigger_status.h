@@ -17,6 +17,9 @@
 
 namespace halhq {
 
+// The width of SvrHQTrig.ReturnMsg (the schema declares the column with it);
+// longer messages are cut to it.
+inline constexpr size_t kReturnMsgWidth = 1024;
 
 // "UPDATE SvrHQTrig SET [Status] = ..., [ReturnMsg] = ..., [ProcessDate] =
 // <server date>, [ProcessTime] = <now>, [ProcessUser] = 'HQSERVER' WHERE

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "context/parameters.h"
-#include "core/column_text.h"
+#include "writers/column_text.h"
 #include "core/exec_sql.h"
 #include "core/log.h"
 #include "core/sql_batch.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/column_text.h"
+#include "writers/column_text.h"
 #include "core/exec_sql.h"
 #include "core/log.h"
 #include "core/sql_batch.h"

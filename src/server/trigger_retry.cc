@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "core/column_text.h"
+#include "writers/column_text.h"
 #include "core/init_globals.h"
 #include "core/sql_text.h"
 #include "server/store_health.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/sql_text.h"
-#include "core/column_text.h"
+#include "writers/column_text.h"
 #include "writers/insert_statement.h"
 
 namespace halhq {

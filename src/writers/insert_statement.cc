@@ -1,6 +1,6 @@
 #include "writers/insert_statement.h"
 
-#include "core/column_text.h"
+#include "writers/column_text.h"
 
 namespace halhq {
 

@@ -1,7 +1,7 @@
 // The INSERT text every record writer builds: the columns in square brackets
 // separated by ", ", the values separated by ",", and no blank before the
 // closing bracket. Texts go in through AddText, which cuts them to their
-// column's width (core/column_text.h); other values are SQL literals from
+// column's width (writers/column_text.h); other values are SQL literals from
 // SqlInt or SqlNum.
 //
 //   InsertStatement row("SvrTrig");

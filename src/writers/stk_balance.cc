@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/sql_text.h"
-#include "core/column_text.h"
+#include "writers/column_text.h"
 #include "writers/insert_statement.h"
 
 namespace halhq {

@@ -1,7 +1,7 @@
 #include "writers/stk_daily_stats.h"
 
 #include "core/sql_text.h"
-#include "core/column_text.h"
+#include "writers/column_text.h"
 #include "writers/insert_statement.h"
 
 namespace halhq {

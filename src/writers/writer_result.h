@@ -32,7 +32,7 @@ class WriterResult {
 };
 
 // Statement values: every value quoted, numbers included. A text written
-// into a column goes through ColumnText (core/column_text.h) instead, which
+// into a column goes through ColumnText (writers/column_text.h) instead, which
 // also cuts it to the column's width.
 inline std::string SqlText(std::string_view value) { return QuotedStr(value); }
 inline std::string SqlInt(long long value) { return QuotedStr(IntToStr(value)); }

@@ -12,8 +12,8 @@
 // Cuts count characters and never split a UTF-8 character. Throws
 // std::out_of_range for a column the schema does not have (a programming
 // error the callers' tests catch).
-#ifndef HALHQ_CORE_COLUMN_TEXT_H_
-#define HALHQ_CORE_COLUMN_TEXT_H_
+#ifndef HALHQ_WRITERS_COLUMN_TEXT_H_
+#define HALHQ_WRITERS_COLUMN_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -26,4 +26,4 @@ std::string ColumnText(std::string_view table, std::string_view column, std::str
 
 }  // namespace halhq
 
-#endif  // HALHQ_CORE_COLUMN_TEXT_H_
+#endif  // HALHQ_WRITERS_COLUMN_TEXT_H_

@@ -1,4 +1,4 @@
-#include "core/column_text.h"
+#include "writers/column_text.h"
 
 #include <algorithm>
 
