@@ -223,6 +223,29 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// The offline tills to tell of a redeemed voucher cannot be read: the sale
+// fails rather than leaving the tills without the voucher.
+TEST(SalesFollowUpTest, UnreadableOfflineTillsFailTheVoucherSale) {
+  PosFixture f;
+  f.SetParam("BRANCH", 134, "Y");
+  f.Exec("INSERT INTO POSVouchers ([CO], [VoucherNo], [Status]) VALUES ('01', 'V100', 'I')");
+  f.AddDocument(VoucherSale("INV1"));
+  const long long rows = PostedRows(f);
+  TableChanges changes(f.company());
+  changes.MoveAside("POSTillMaster");
+  const std::string message = InEngineWords(
+      f.company(), "[poscsh_Redeem_Vouchers] SQL Error on Table: POSTillMaster :-no such table: "
+                   "POSTillMaster");
+
+  f.RunQueue();
+  changes.Undo();
+
+  EXPECT_EQ(f.TriggerStatus("INV1"), "2");
+  EXPECT_EQ(f.TriggerMessage("INV1"), message);
+  EXPECT_EQ(PostedRows(f), rows);
+  EXPECT_EQ(f.Count("POSVouchers", "[Status] = 'P'"), 0);
+}
+
 // Posted, the sale leaves its voucher paid and its singles counted.
 TEST(SalesFollowUpTest, VoucherAndSinglesCommitWithTheSale) {
   PosFixture f;
