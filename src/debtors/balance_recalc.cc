@@ -23,9 +23,19 @@ std::string AccountKey(const Session& session, const std::string& account) {
 
 std::string ApText(int ap) { return QuotedStr(IntToStr(ap)); }
 
-bool Fail(Session& session, const std::string& message) {
-  session.trig.ReturnMsg = "[deb_Calc_OI_Aged_Balance] " + message;
+bool Fail(Session& session, const std::string& message,
+          const std::string& routine = "deb_Calc_OI_Aged_Balance") {
+  session.trig.ReturnMsg = "[" + routine + "] " + message;
   return false;
+}
+
+// Shows the System Error of a failed read and fails with its message.
+bool ReadFailed(Session& session, const char* code, const char* table, const char* unit,
+                const char* routine, const db::DbError& e) {
+  ShowSystemError(session, code, std::string("SQL Error on Table: ") + table + " :-\r" + e.what(),
+                  unit, routine);
+  return Fail(session, std::string("SQL Error on Table: ") + table + " :- " + e.what(),
+              *routine ? routine : "deb_Calc_OI_Aged_Balance");
 }
 
 // The account's earliest ledger period; 0 when it has none.
@@ -36,15 +46,8 @@ bool ReadMinAP(Session& session, const std::string& account, int& min_ap) {
     min_ap = rs.Empty() ? 0 : static_cast<int>(rs.AsInt(0, "MinAP"));
     return true;
   } catch (const db::DbError& e) {
-    const std::string message = std::string("SQL Error on Table: DebTxan :-\r") + e.what();
-    ShowSystemError(session, "999999", message, kPaymentsUnit, "deb_Calc_OI_Aged_Balance");
-    return Fail(session, std::string("SQL Error on Table: DebTxan :- ") + e.what());
+    return ReadFailed(session, "999999", "DebTxan", kPaymentsUnit, "deb_Calc_OI_Aged_Balance", e);
   }
-}
-
-void DeleteBalances(Session& session, const std::string& account) {
-  AddSQL(session.batch, "DELETE FROM DEBBalance WHERE " + AccountKey(session, account), "NEW");
-  hal_ExecSQL(session, 1);
 }
 
 // The periods of the company with from <= AP <= to, ascending.
@@ -124,21 +127,25 @@ bool deb_Calc_OI_Aged_Balance(Session& session, const std::string& account) {
   } catch (const LookupError& e) {
     return Fail(session, e.what());
   }
-  DeleteBalances(session, account);
   db::ResultSet periods;
   try {
     periods = ReadPeriods(session, start, session.ctx.CurrentAP);
   } catch (const db::DbError& e) {
-    ShowSystemError(session, "999999", std::string("SQL Error on Table: SysAP :-\r") + e.what(),
-                    kPaymentsUnit, "");
-    return Fail(session, std::string("SQL Error on Table: SysAP :- ") + e.what());
+    return ReadFailed(session, "999999", "SysAP", kPaymentsUnit, "", e);
   }
   if (periods.Empty()) {
     return Fail(session, "No accounting periods from " + IntToStr(start) + " to " +
                              IntToStr(session.ctx.CurrentAP));
   }
+  AddSQL(session.batch, "DELETE FROM DEBBalance WHERE " + AccountKey(session, account), "NEW");
   for (size_t r = 0; r < periods.RecordCount(); ++r) {
-    dbal_Calculate_Balance(session, account, static_cast<int>(periods.AsInt(r, "AP")));
+    if (!dbal_Calculate_Balance(session, account, static_cast<int>(periods.AsInt(r, "AP")))) {
+      ClearSQL(session.batch);
+      return false;
+    }
+  }
+  if (!hal_ExecSQL(session, 1)) {
+    return Fail(session, "SQL Error on Table: DEBBalance :- " + session.ErrorText);
   }
   return true;
 }
@@ -153,13 +160,12 @@ bool dbal_Calculate_Balance(Session& session, const std::string& account, int ap
       table.push_back(row);
     }
   } catch (const db::DbError& e) {
-    ShowSystemError(session, "DBAL-01", std::string("SQL Error on Table: SysAP :-\r") + e.what(),
-                    kRecalcUnit, "dbal_Calculate_Balance");
-    return false;
+    return ReadFailed(session, "DBAL-01", "SysAP", kRecalcUnit, "dbal_Calculate_Balance", e);
   }
-  if (table.empty()) return false;
-  dbal_Calc_Period_Balances(session, account, ap, table);
-  return true;
+  if (table.empty()) {
+    return Fail(session, "No accounting periods up to " + IntToStr(ap), "dbal_Calculate_Balance");
+  }
+  return dbal_Calc_Period_Balances(session, account, ap, table);
 }
 
 bool dbal_Calc_Period_Balances(Session& session, const std::string& account, int ap,
@@ -167,40 +173,41 @@ bool dbal_Calc_Period_Balances(Session& session, const std::string& account, int
   try {
     ReadLedger(session, account, ap, table);
   } catch (const db::DbError& e) {
-    ShowSystemError(session, "DBAL-02", std::string("SQL Error on Table: DEBTxan :-\r") + e.what(),
-                    kRecalcUnit, "dbal_Calc_Period_Balances");
-    return false;
+    return ReadFailed(session, "DBAL-02", "DEBTxan", kRecalcUnit, "dbal_Calc_Period_Balances", e);
   }
   AssignAges(table);
   const DebitBuckets debits = AgedDebits(table);
   // The period chain P0 (= ap) .. P6 counts the company's periods, so a gap
   // in the period numbers does not shift the buckets.
   DebitBuckets open{};
-  open[0] = dbal_Calc_Balance_By_Period(session, account, ap, "N");
-  for (size_t i = 1; i < 7; ++i) {
-    open[i] = dbal_Calc_Balance_By_Period(session, account, PeriodBefore(table, i), "N");
+  bool read = dbal_Calc_Balance_By_Period(session, account, ap, "N", &open[0]);
+  for (size_t i = 1; read && i < 7; ++i) {
+    read = dbal_Calc_Balance_By_Period(session, account, PeriodBefore(table, i), "N", &open[i]);
   }
-  open[7] = dbal_Calc_Balance_By_Period(session, account, PeriodBefore(table, 6), "Y");
+  if (!read ||
+      !dbal_Calc_Balance_By_Period(session, account, PeriodBefore(table, 6), "Y", &open[7])) {
+    return false;
+  }
   try {
-    AddSQL(session.batch, BalanceRowSQL(session, account, ap, debits, open), "NEW");
-  } catch (const db::DbError&) {
-    return false;  // no server date: reported by ServerDate
+    AddSQL(session.batch, BalanceRowSQL(session, account, ap, debits, open), "");
+  } catch (const db::DbError& e) {  // no server date: reported by ServerDate
+    return Fail(session, e.what(), "dbal_Calc_Period_Balances");
   }
-  return hal_ExecSQL(session, 1);
+  return true;
 }
 
-double dbal_Calc_Balance_By_Period(Session& session, const std::string& account, int ap,
-                                   const std::string& mode) {
+bool dbal_Calc_Balance_By_Period(Session& session, const std::string& account, int ap,
+                                 const std::string& mode, double* balance) {
   try {
     db::ResultSet rs = CompanyDb(session).Query(
         "SELECT ROUND(SUM(CASE WHEN [DrCr]='D' THEN [Balance] ELSE [Balance]*-1 END),2) AS "
         "Balance FROM DEBTxan WITH (NOLOCK) WHERE " + AccountKey(session, account) +
         (mode == "Y" ? " AND [AP] < " : " AND [AP] = ") + ApText(ap));
-    return rs.Empty() ? 0 : rs.AsDouble(0, "Balance");
+    *balance = rs.Empty() ? 0 : rs.AsDouble(0, "Balance");
+    return true;
   } catch (const db::DbError& e) {
-    ShowSystemError(session, "DBAL-03", std::string("SQL Error on Table: DEBTxan :-\r") + e.what(),
-                    kRecalcUnit, "dbal_Calc_Balance_By_Period");
-    return 0;
+    return ReadFailed(session, "DBAL-03", "DEBTxan", kRecalcUnit, "dbal_Calc_Balance_By_Period",
+                      e);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/databases.h"
-#include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
@@ -62,52 +61,36 @@ std::string InsertFor(const OfflineTillRequest& r, const std::string& branch,
   return row.Text();
 }
 
-// One transaction for the branch's rows. A failure is kept in the request so
-// that a caller who must not lose the rows can tell.
-void otltrig_Write_Triggers(Session& session, OfflineTillRequest& r, const std::string& branch,
-                            const std::vector<std::string>& tills) {
-  ClearSQL(session.batch);
-  try {
-    const std::string today = ServerDate(session);
-    const std::string now = NowTime(session);
-    for (const std::string& till : tills) {
-      AddSQL(session.batch, InsertFor(r, branch, till, today, now, session), "");
-    }
-  } catch (const db::DbError& e) {
-    ClearSQL(session.batch);  // the server date was reported by ServerDate
-    r.WriteError = std::string("SQL Error on Table: SVRTrig :-") + e.what();
-    return;
-  }
-  if (!hal_ExecSQL(session, 1)) {
-    r.WriteError = "SQL Error on Table: SVRTrig :-" + session.ErrorText;
-  }
+bool ReadFailed(Session& session, OfflineTillRequest& r, const char* table, const char* routine,
+                const db::DbError& e) {
+  const std::string message = std::string("SQL Error on Table: ") + table + " :-";
+  ShowSystemError(session, "999999", message + "\r" + e.what(), kUnit, routine);
+  r.ErrorText = message + e.what();
+  return false;
 }
 
-bool otltrig_Read_Offline_Tills(Session& session, OfflineTillRequest& r,
-                                const std::string& branch) {
-  std::vector<std::string> tills;
+// The offline tills of `branch` in till order; false when they cannot be read.
+bool otltrig_Read_Offline_Tills(Session& session, OfflineTillRequest& r, const std::string& branch,
+                                std::vector<std::string>& tills) {
   try {
     const db::ResultSet rs = CompanyDb(session).Query(
         "SELECT TillNo FROM POSTillMaster WITH (NOLOCK) WHERE [CO] = " + QuotedStr(r.CO) +
         " AND [Branch] = " + QuotedStr(branch) + " AND [OfflineTill] = 'Y' ORDER BY [TillNo]");
     for (size_t row = 0; row < rs.RecordCount(); ++row) tills.push_back(rs.AsString(row, "TillNo"));
   } catch (const db::DbError& e) {
-    ShowSystemError(session, "999999",
-                    std::string("SQL Error on Table: POSTillMaster :-\r") + e.what(), kUnit,
-                    "otltrig_Read_Offline_Tills");
-    r.ErrorText = std::string("SQL Error on Table: POSTillMaster :-") + e.what();
-    return false;
+    return ReadFailed(session, r, "POSTillMaster", "otltrig_Read_Offline_Tills", e);
   }
-  if (tills.empty()) {
-    r.ErrorText = "NO Offline TILLS FOUND ";
-    return false;
-  }
-  otltrig_Write_Triggers(session, r, branch, tills);
+  if (tills.empty()) r.ErrorText = "NO Offline TILLS FOUND ";
   return true;
 }
 
-bool otltrig_Read_Branches(Session& session, OfflineTillRequest& r) {
-  std::vector<std::string> branches;
+// The branches whose tills get rows; false when they cannot be read.
+bool otltrig_Read_Branches(Session& session, OfflineTillRequest& r,
+                           std::vector<std::string>& branches) {
+  if (r.AllBranches != "Y") {
+    branches.push_back(r.Branch);
+    return true;
+  }
   try {
     const db::ResultSet rs = CompanyDb(session).Query(
         "SELECT [Branch], [BranchCategory], [BranchType] FROM SYSBranch WITH (NOLOCK) WHERE "
@@ -117,17 +100,33 @@ bool otltrig_Read_Branches(Session& session, OfflineTillRequest& r) {
       branches.push_back(rs.AsString(row, "Branch"));
     }
   } catch (const db::DbError& e) {
-    ShowSystemError(session, "999999",
-                    std::string("SQL Error on Table: SYSBranch :-\r") + e.what(), kUnit,
-                    "otltrig_Read_Branches");
-    r.ErrorText = std::string("SQL Error on Table: SYSBranch :-") + e.what();
-    return false;
+    return ReadFailed(session, r, "SYSBranch", "otltrig_Read_Branches", e);
   }
-  if (branches.empty()) {
-    r.ErrorText = "NO Branch Records FOUND";
-    return false;
+  if (branches.empty()) r.ErrorText = "NO Branch Records FOUND";
+  return true;
+}
+
+// Every row of the request, read in full before any is appended.
+bool otltrig_Write_Triggers(Session& session, OfflineTillRequest& r,
+                            std::vector<std::string>& rows) {
+  std::vector<std::string> branches;
+  if (!otltrig_Read_Branches(session, r, branches)) return false;
+  std::string today;
+  for (const std::string& branch : branches) {
+    std::vector<std::string> tills;
+    if (!otltrig_Read_Offline_Tills(session, r, branch, tills)) return false;
+    if (tills.empty()) continue;
+    try {
+      if (today.empty()) today = ServerDate(session);
+    } catch (const db::DbError& e) {
+      r.ErrorText = std::string("SQL Error on Table: SVRTrig :-") + e.what();
+      return false;
+    }
+    const std::string now = NowTime(session);
+    for (const std::string& till : tills) {
+      rows.push_back(InsertFor(r, branch, till, today, now, session));
+    }
   }
-  for (const std::string& branch : branches) otltrig_Read_Offline_Tills(session, r, branch);
   return true;
 }
 
@@ -135,16 +134,12 @@ bool otltrig_Read_Branches(Session& session, OfflineTillRequest& r) {
 
 bool otltrig_Generate(Session& session, OfflineTillRequest& request) {
   request.ErrorText.clear();
-  request.WriteError.clear();
-  if (!otltrig_Validate(request)) {
+  std::vector<std::string> rows;
+  if (!otltrig_Validate(request) || !otltrig_Write_Triggers(session, request, rows)) {
     session.ErrorText = request.ErrorText;
     return false;
   }
-  if (request.AllBranches == "Y") {
-    otltrig_Read_Branches(session, request);
-  } else {
-    otltrig_Read_Offline_Tills(session, request, request.Branch);
-  }
+  for (const std::string& row : rows) AddSQL(session.batch, row, "");
   return true;
 }
 

@@ -6,7 +6,8 @@
 //   OfflineTillRequest request = otltrig_Init();
 //   request.CO = doc.CO; request.Branch = "001"; request.SubAccount = "POSVCU";
 //   request.DocNo = voucher_no;
-//   otltrig_Generate(session, request);
+//   if (!otltrig_Generate(session, request)) return Fail(request.ErrorText);
+//   ... the caller's own statements and its trigger's status, then one hal_ExecSQL
 //
 // Each row is addressed to its till: TillNo and Text3 both hold the till
 // number; Status is "0", the creation stamp is the server date, the local
@@ -15,11 +16,11 @@
 //   INSERT INTO SVRTrig ( [Status], [CO], [Branch], [TxTp], ... [SAPKey],
 //   [RetryCnt] ) VALUES ( '0','01','001','OTLSVR', ... '','0')
 //
-// The rows of one branch are one transaction, in till order; a branch whose
-// batch fails keeps none of its rows and the next branch is still done.
-//
-// otltrig_Generate starts a fresh SQL batch per branch: call it only when no
-// statement of the caller is pending in session.batch.
+// The rows are appended to the caller's SQL batch, branch by branch in till
+// order, and nothing is executed here: they commit in the caller's
+// transaction together with the event that asked for them and with its
+// trigger's status, so an event is sent to the tills once, however often its
+// trigger is run again after a failure or a crash.
 #ifndef HALHQ_DEBTORS_OFFLINE_TILL_TRIGGERS_H_
 #define HALHQ_DEBTORS_OFFLINE_TILL_TRIGGERS_H_
 
@@ -42,28 +43,25 @@ struct OfflineTillRequest {
   std::string Text3;               // not used: Text3 receives the till number
   int RetryCnt = 0;
   std::string ErrorText;           // the reason of the last rejection or failed read
-  // "SQL Error on Table: SVRTrig :-" + the database's message when the batch
-  // of a branch failed (its rows are not written); empty when every batch
-  // committed. Generate still returns true: a caller that must not lose the
-  // rows checks this.
-  std::string WriteError;
 };
 
 // A request with the values every caller starts from.
 inline OfflineTillRequest otltrig_Init() { return OfflineTillRequest{}; }
 
-// False when the request is incomplete (its reason in request.ErrorText and
-// session.ErrorText); true otherwise, whether or not any row was written.
-// The reasons, checked in this order:
+// Appends the request's rows to session.batch. False, with the reason in
+// request.ErrorText and session.ErrorText and nothing appended, when the
+// request is incomplete, checked in this order:
 //   "Company Code is Blank"                           CO blank
 //   "Branch Code is Blank"                            AllBranches exactly "N", Branch blank
 //   "Transaction Type is Blank"                       TxTp blank
 //   "Sub-Account Transaction Action CANNOT be Blank"  SubAccount blank
-// After an accepted request, request.ErrorText tells what was not written:
-// "NO Branch Records FOUND", "NO Offline TILLS FOUND " (last branch read had
-// none), "SQL Error on Table: SYSBranch :-<message>", "SQL Error on Table:
-// POSTillMaster :-<message>" (read failures, also shown as System Error
-// "999999"). A failed write is in WriteError.
+// or when a read fails (also shown as System Error "999999"):
+//   "SQL Error on Table: SYSBranch :-<database message>"
+//   "SQL Error on Table: POSTillMaster :-<database message>"
+//   "SQL Error on Table: SVRTrig :-<database message>"  (the server date of the stamp)
+// True otherwise, whether or not any row was appended; request.ErrorText then
+// says when none was: "NO Branch Records FOUND", "NO Offline TILLS FOUND "
+// (the last branch read had none).
 bool otltrig_Generate(Session& session, OfflineTillRequest& request);
 
 }  // namespace halhq

@@ -27,15 +27,19 @@ bool RefreshesFromMaster(const std::string& stock_type) {
   return stock_type != "M" && stock_type != "X" && stock_type != "H";
 }
 
-RefreshedLine Refresh(Session& session, const SalesLine& line, bool last_cost) {
-  RefreshedLine out;
+// False when the item's master row cannot be read.
+bool Refresh(Session& session, const SalesLine& line, bool last_cost, RefreshedLine& out) {
   out.cost_excl = line.CostExcl;
   out.cost_incl = line.CostIncl;
   out.reb_amnt = line.RebAmnt;
   out.reb_avg_amnt = line.RebAvgAmnt;
   StockMasterCosts master;
+  bool found = false;
   if (RefreshesFromMaster(line.StockType) &&
-      poscsh_Read_STKMaster(session, line.StockCode, line.LinkCode, &master)) {
+      !poscsh_Read_STKMaster(session, line.StockCode, line.LinkCode, &master, &found)) {
+    return false;
+  }
+  if (found) {
     out.cost_excl = last_cost ? master.LastCostExcl : master.AvgCostExcl;
     out.cost_incl = last_cost ? master.LastCostIncl : master.AvgCostIncl;
     out.reb_amnt = master.RebateLastExcl;
@@ -45,7 +49,7 @@ RefreshedLine Refresh(Session& session, const SalesLine& line, bool last_cost) {
   out.total_excl = RoundDigits(decimals, line.Quantity * out.cost_excl);
   out.total_incl = RoundDigits(decimals, line.Quantity * out.cost_incl);
   out.profit = line.LineTotalExcl - out.total_excl;
-  return out;
+  return true;
 }
 
 std::string Assign(const char* column, double value) {
@@ -78,7 +82,8 @@ int CostDecimals(const std::string& sap_doc_no) {
 }
 
 bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
-                           const std::string& link_code, StockMasterCosts* costs) {
+                           const std::string& link_code, StockMasterCosts* costs, bool* found) {
+  *found = false;
   try {
     const db::ResultSet rs = session.db.halcyon->Query(
         "SELECT LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl,  "
@@ -87,7 +92,8 @@ bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
         " WHERE CO = " +
         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
         " AND StockCode = " + QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code));
-    if (rs.Empty()) return false;
+    if (rs.Empty()) return true;
+    *found = true;
     costs->LastCostExcl = rs.AsDouble(0, "LastCostExcl");
     costs->LastCostIncl = rs.AsDouble(0, "LastCostIncl");
     costs->AvgCostExcl = rs.AsDouble(0, "AvgCostExcl");
@@ -98,6 +104,8 @@ bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
   } catch (const db::DbError& e) {
     ShowSystemError(session, "999999", std::string("SQL Error on Table: STKMaster :-\r") + e.what(),
                     kHalcyonModule, "poscsh_Read_STKMaster");
+    session.trig.ReturnMsg =
+        std::string("[poscsh_Read_STKMaster] SQL Error on Table: STKMaster :-") + e.what();
     return false;
   }
 }
@@ -108,7 +116,11 @@ bool poscsh_Update_Costs(Session& session, SalesDocument& doc) {
   ClearSQL(session.batch);
   for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
     const SalesLine line = SalesLineAt(doc.lines, row);
-    const RefreshedLine refreshed = Refresh(session, line, last_cost);
+    RefreshedLine refreshed;
+    if (!Refresh(session, line, last_cost, refreshed)) {
+      ClearSQL(session.batch);
+      return false;
+    }
     sums.cost_excl += refreshed.total_excl;
     sums.cost_incl += refreshed.total_incl;
     sums.profit += refreshed.profit;
@@ -116,7 +128,11 @@ bool poscsh_Update_Costs(Session& session, SalesDocument& doc) {
     AddSQL(session.batch, LineUpdate(line, refreshed), "");
   }
   AddSQL(session.batch, HeaderUpdate(doc.HeaderRecID, sums), "");
-  if (!hal_ExecSQL(session, 1)) return false;
+  if (!hal_ExecSQL(session, 1)) {
+    session.trig.ReturnMsg =
+        "[poscsh_Update_Costs] SQL Error Updating Costs : " + session.ErrorText;
+    return false;
+  }
   return poscsh_Read_DOCHeader(session, doc) && poscsh_Read_DOCDetails(session, doc);
 }
 

@@ -19,6 +19,8 @@
 // characters or one whose 4th character is not a digit gives 3 decimals.
 //
 // The refreshed costs stay committed whatever happens to the document after.
+// A refresh that cannot read a master row or commit its batch changes nothing
+// and stops the document: it never posts with the till's costs.
 #ifndef HALHQ_POS_SALES_COSTS_H_
 #define HALHQ_POS_SALES_COSTS_H_
 
@@ -37,14 +39,19 @@ struct StockMasterCosts {
 
 // Rewrites the costs of doc's lines and header, commits them, then reads the
 // header and the lines again into doc. True when the batch committed and the
-// two reads succeeded; false otherwise (the batch executor or the reads have
-// reported why). The caller goes on either way.
+// two reads succeeded. False otherwise, with the reason in
+// session.trig.ReturnMsg:
+//   "[poscsh_Read_STKMaster] SQL Error on Table: STKMaster :-<database message>"
+//     (nothing committed)
+//   "[poscsh_Update_Costs] SQL Error Updating Costs : <database message>"
+//   the message of the header or lines read.
 bool poscsh_Update_Costs(Session& session, SalesDocument& doc);
 
-// Reads the item of the shared stock branch into *costs. False when there is
-// no row, or on a database error (then System Error "999999" is shown).
+// Reads the item of the shared stock branch into *costs; *found tells whether
+// it has a row. False on a database error (then System Error "999999" is
+// shown and the message is in session.trig.ReturnMsg as above).
 bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
-                           const std::string& link_code, StockMasterCosts* costs);
+                           const std::string& link_code, StockMasterCosts* costs, bool* found);
 
 // Decimals of a line's cost totals from its SAPDocNo (see above).
 int CostDecimals(const std::string& sap_doc_no);

@@ -27,9 +27,9 @@ struct ComponentValues {
   double onhand = 0;
 };
 
-std::vector<KitComponent> ReadComponents(Session& session, const SalesDocument& doc,
-                                         const std::string& kit) {
-  std::vector<KitComponent> components;
+// The kit's components with their master rows; false when a read fails.
+bool ReadComponents(Session& session, const SalesDocument& doc, const std::string& kit,
+                    std::vector<KitComponent>& components) {
   try {
     const db::ResultSet rs = session.db.halcyon->Query(
         "SELECT * FROM STKKitMaster WITH (NOLOCK) "
@@ -43,15 +43,16 @@ std::vector<KitComponent> ReadComponents(Session& session, const SalesDocument& 
   } catch (const db::DbError& e) {
     ShowSystemError(session, "100155", std::string("SQL Error on Table: STKKitMaster\r") + e.what(),
                     kSalesProgram, "poscsh_KITProcess");
-    return {};
+    session.trig.ReturnMsg =
+        std::string("[poscsh_KITProcess] SQL Error on Table: STKKitMaster :-") + e.what();
+    return false;
   }
   for (KitComponent& c : components) {
-    KitComponentMaster master;
-    if (poscsh_Kit_Get_STKMASTER(session, doc, c.stock_code, c.link_code, &master)) {
-      c.master = master;
+    if (!poscsh_Kit_Get_STKMASTER(session, doc, c.stock_code, c.link_code, &c.master)) {
+      return false;
     }
   }
-  return components;
+  return true;
 }
 
 // The share of each component: its cost over the kit's cost; by quantity
@@ -77,10 +78,10 @@ std::vector<double> Shares(const std::vector<KitComponent>& components) {
   return shares;
 }
 
-ComponentValues Values(Session& session, const KitComponent& c, double share,
-                       const SalesLine& kit) {
+// False when the component's stock on hand cannot be read.
+bool Values(Session& session, const KitComponent& c, double share, const SalesLine& kit,
+            ComponentValues& v) {
   const KitComponentMaster& m = *c.master;
-  ComponentValues v;
   if (m.AvgCostIncl != m.AvgCostExcl && m.AvgCostExcl != 0) {
     v.vat_percent = RoundDigits(2, (m.AvgCostIncl - m.AvgCostExcl) / m.AvgCostExcl * 100);
   }
@@ -92,8 +93,7 @@ ComponentValues Values(Session& session, const KitComponent& c, double share,
   v.rebate = m.RebateAvgExcl * c.kit_qty * kit.Quantity;
   v.vat = RoundDigits(3, v.vat_percent / 100 * v.sales);
   v.price = RoundDigits(3, share / 100 * kit.PriceExcl);
-  v.onhand = poscsh_Get_Onhand(session, c.stock_code);
-  return v;
+  return poscsh_Get_Onhand(session, c.stock_code, &v.onhand);
 }
 
 bool IsReturn(const std::string& tx_tp) { return tx_tp == "POSCSR" || tx_tp == "POSART"; }
@@ -234,29 +234,33 @@ bool poscsh_Write_KitSales(Session& session, const SalesDocument& doc, const Sal
 
 bool poscsh_Kit_Get_STKMASTER(Session& session, const SalesDocument& doc,
                               const std::string& stock_code, const std::string& link_code,
-                              KitComponentMaster* master) {
+                              std::optional<KitComponentMaster>* master) {
+  master->reset();
   try {
     const db::ResultSet rs = session.db.halcyon->Query(
         "SELECT * FROM STKMaster WITH (NOLOCK) "
         " WHERE CO = " +
         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(doc.SourceBranch) +
         " AND StockCode = " + QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code));
-    if (rs.Empty()) return false;
-    master->LastCostExcl = rs.AsDouble(0, "LastCostExcl");
-    master->LastCostIncl = rs.AsDouble(0, "LastCostIncl");
-    master->AvgCostExcl = rs.AsDouble(0, "AvgCostExcl");
-    master->AvgCostIncl = rs.AsDouble(0, "AvgCostIncl");
-    master->RebateAvgExcl = rs.AsDouble(0, "RebateAvgExcl");
-    master->Units = static_cast<int>(rs.AsInt(0, "Units"));
+    if (rs.Empty()) return true;
+    KitComponentMaster& m = master->emplace();
+    m.LastCostExcl = rs.AsDouble(0, "LastCostExcl");
+    m.LastCostIncl = rs.AsDouble(0, "LastCostIncl");
+    m.AvgCostExcl = rs.AsDouble(0, "AvgCostExcl");
+    m.AvgCostIncl = rs.AsDouble(0, "AvgCostIncl");
+    m.RebateAvgExcl = rs.AsDouble(0, "RebateAvgExcl");
+    m.Units = static_cast<int>(rs.AsInt(0, "Units"));
     return true;
   } catch (const db::DbError& e) {
     ShowSystemError(session, "100160", std::string("SQL Error on Table: STKMASTER\r") + e.what(),
                     kSalesProgram, "poscsh_Kit_Get_STKMASTER");
+    session.trig.ReturnMsg =
+        std::string("[poscsh_Kit_Get_STKMASTER] SQL Error on Table: STKMASTER :-") + e.what();
     return false;
   }
 }
 
-double poscsh_Get_Onhand(Session& session, const std::string& stock_code) {
+bool poscsh_Get_Onhand(Session& session, const std::string& stock_code, double* onhand) {
   try {
     const db::ResultSet rs = session.db.halcyon->Query(
         "SELECT SUM(Onhand) AS Onhand "
@@ -264,17 +268,21 @@ double poscsh_Get_Onhand(Session& session, const std::string& stock_code) {
         " WHERE CO = " +
         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
         " AND StockCode = " + QuotedStr(stock_code));
-    return rs.Empty() ? 0 : rs.AsDouble(0, "Onhand");
+    *onhand = rs.Empty() ? 0 : rs.AsDouble(0, "Onhand");
+    return true;
   } catch (const db::DbError& e) {
     ShowSystemError(session, "999999", std::string("SQL Error on Table: STKBalance :-\r") + e.what(),
                     kHalcyonModule, "poscsh_Get_Onhand");
-    return 0;
+    session.trig.ReturnMsg =
+        std::string("[poscsh_Get_Onhand] SQL Error on Table: STKBalance :-") + e.what();
+    return false;
   }
 }
 
 bool poscsh_KITProcess(Session& session, SalesDocument& doc, const SalesLine& kit_line,
                        SalesWriters& writers) {
-  const std::vector<KitComponent> components = ReadComponents(session, doc, kit_line.StockCode);
+  std::vector<KitComponent> components;
+  if (!ReadComponents(session, doc, kit_line.StockCode, components)) return false;
   if (components.empty()) return true;
   const std::vector<double> shares = Shares(components);
   double rebate = 0;
@@ -287,7 +295,8 @@ bool poscsh_KITProcess(Session& session, SalesDocument& doc, const SalesLine& ki
           "KitLink Code  : " + c.link_code;
       return false;
     }
-    const ComponentValues v = Values(session, c, shares[i], kit_line);
+    ComponentValues v;
+    if (!Values(session, c, shares[i], kit_line, v)) return false;
     if (!ss_Kit_STKBALANCE(session, doc, kit_line, c, v, writers.stk_balance) ||
         !poscsh_Write_KitStats(session, doc, c, v, writers.stk_daily_stats) ||
         !ss_KITProcess(session, doc, kit_line, c, v, writers.stk_txan_kits)) {

@@ -26,10 +26,19 @@
 //   [ss_Kit_STKBALANCE] Error Writing KIT Balance <writer result>  (also
 //     System Error "100410")
 //   [ss_KITProcess] <writer result>  (also System Error "100156A")
+// and when a read fails (a read error is never taken for "no component" or
+// "nothing on hand"):
+//   [poscsh_KITProcess] SQL Error on Table: STKKitMaster :-<database message>
+//     (also System Error "100155")
+//   [poscsh_Kit_Get_STKMASTER] SQL Error on Table: STKMASTER :-<database message>
+//     (also System Error "100160")
+//   [poscsh_Get_Onhand] SQL Error on Table: STKBalance :-<database message>
+//     (also System Error "999999")
 // A kit with no components writes nothing and succeeds.
 #ifndef HALHQ_POS_SALES_KITS_H_
 #define HALHQ_POS_SALES_KITS_H_
 
+#include <optional>
 #include <string>
 
 #include "core/session.h"
@@ -50,15 +59,15 @@ struct KitComponentMaster {
 bool poscsh_KITProcess(Session& session, SalesDocument& doc, const SalesLine& kit_line,
                        SalesWriters& writers);
 
-// The component's STKMaster row under the document's source branch; false
-// when there is none or on a database error (System Error "100160").
+// The component's STKMaster row under the document's source branch into
+// *master (empty when there is none). False on a database error.
 bool poscsh_Kit_Get_STKMASTER(Session& session, const SalesDocument& doc,
                               const std::string& stock_code, const std::string& link_code,
-                              KitComponentMaster* master);
+                              std::optional<KitComponentMaster>* master);
 
-// Stock on hand of the item over all warehouses of the shared stock branch;
-// 0 without rows or on a database error (System Error "999999").
-double poscsh_Get_Onhand(Session& session, const std::string& stock_code);
+// Stock on hand of the item over all warehouses of the shared stock branch
+// into *onhand (0 without rows). False on a database error.
+bool poscsh_Get_Onhand(Session& session, const std::string& stock_code, double* onhand);
 
 }  // namespace halhq
 

@@ -42,7 +42,9 @@ bool BuildBatch(Session& session, SalesDocument& doc, SalesWriters& writers) {
   if (!poscsh_Write_BranchTriggers(session, doc)) return false;
   if (!IsAccountDocument(doc)) poscsh_Update_TillMaster(session, doc);
   if (!poscsh_Write_Stock(session, doc, writers)) return false;
-  return !WantsDispatchTrigger(doc) || poscsh_Write_DispatchTrigger(session, doc);
+  if (WantsDispatchTrigger(doc) && !poscsh_Write_DispatchTrigger(session, doc)) return false;
+  if (doc.TxTp == "POSCSH" && !poscsh_Redeem_Vouchers(session, doc)) return false;
+  return poscsh_Settle_Splits(session, doc);
 }
 
 // The batch and, in its transaction, the trigger's final status: a crash
@@ -62,11 +64,8 @@ bool BuildAndRun(Session& session, SalesDocument& doc, SalesWriters& writers) {
 bool poscsh_Post_Document(Session& session, SalesDocument& doc, SalesWriters& writers) {
   SplitTranDate(doc);
   ClearSQL(session.batch);
-  bool posted = BuildAndRun(session, doc, writers);
-  if (posted) {
-    if (doc.TxTp == "POSCSH") poscsh_Redeem_Vouchers(session, doc);
-    poscsh_Settle_Splits(session, doc);
-  } else {
+  const bool posted = BuildAndRun(session, doc, writers);
+  if (!posted) {
     ClearSQL(session.batch);
     session.trig.StatusWritten = false;
   }

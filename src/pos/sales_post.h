@@ -4,10 +4,12 @@
 //   GL rows (account documents, parameter CO 20 "Y"), DEBTxan rows, debtor
 //   balance and pre-authorisation close (account documents), branch
 //   triggers, till totals (cash documents), kit, stock balance, daily
-//   statistics and movement rows, dispatch trigger, the trigger's status.
-// After the commit, in transactions of their own that never change the
-// outcome: the voucher redemptions of a cash sale, then the split-item
-// settlement.
+//   statistics and movement rows, dispatch trigger, the voucher redemptions
+//   of a cash sale (with their offline-till rows), the split-item
+//   settlement, the trigger's status.
+// Everything the batch needs is read before it runs, so nothing of the
+// document is left to a later transaction: a sale is never done with a
+// voucher unpaid or its singles uncounted.
 //
 // False with the reason in session.trig.ReturnMsg: the message of the step
 // that failed, or, when the batch itself fails on the database (everything

@@ -4,8 +4,6 @@
 
 #include "context/parameters.h"
 #include "context/unit_names.h"
-#include "core/exec_sql.h"
-#include "core/log.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
@@ -97,8 +95,9 @@ std::string InsertOpen(Session& session, const SalesDocument& doc, const StockSp
                  DTOStampValues(session)});
 }
 
-void Settle(Session& session, const SalesDocument& doc, const StockSplitRow& row) {
-  OpenSplitRecord open = poscsh_Find_TxanSplitRec(session, row.StockCode, row.LinkCode);
+bool Settle(Session& session, const SalesDocument& doc, const StockSplitRow& row) {
+  OpenSplitRecord open;
+  if (!poscsh_Find_TxanSplitRec(session, row.StockCode, row.LinkCode, &open)) return false;
   // Without an open record a whole item holds the line's singles per item.
   const long long threshold = open.RecID != 0 ? open.Singles : row.SinglesPerItem;
   const long long total = open.QtySold + row.SinglesSold;
@@ -109,18 +108,19 @@ void Settle(Session& session, const SalesDocument& doc, const StockSplitRow& row
     open.RecID = 0;
   }
   const long long balance = row.SinglesPerItem - remainder;
-  if (remainder == 0) return;
+  if (remainder == 0) return true;
   AddSQL(session.batch,
          open.RecID != 0 ? UpdateOpen(session, doc, row, open.RecID, remainder, balance)
                          : InsertOpen(session, doc, row, remainder, balance),
          "");
+  return true;
 }
 
 }  // namespace
 
-OpenSplitRecord poscsh_Find_TxanSplitRec(Session& session, const std::string& stock_code,
-                                         const std::string& link_code) {
-  OpenSplitRecord open;
+bool poscsh_Find_TxanSplitRec(Session& session, const std::string& stock_code,
+                              const std::string& link_code, OpenSplitRecord* open) {
+  *open = OpenSplitRecord();
   try {
     const db::ResultSet rs = session.db.halcyon->Query(
         "SELECT * FROM STKTxanSplit WITH (NOLOCK) "
@@ -128,18 +128,20 @@ OpenSplitRecord poscsh_Find_TxanSplitRec(Session& session, const std::string& st
         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
         " AND StockCode = " + QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code) +
         " AND Status = 'O'");
-    if (rs.Empty()) return open;
-    open.RecID = rs.AsInt(0, "RecID");
-    open.QtySold = rs.AsInt(0, "QtySold");
-    open.QtyBalance = rs.AsInt(0, "QtyBalance");
-    open.Singles = rs.AsInt(0, "Singles");
+    if (rs.Empty()) return true;
+    open->RecID = rs.AsInt(0, "RecID");
+    open->QtySold = rs.AsInt(0, "QtySold");
+    open->QtyBalance = rs.AsInt(0, "QtyBalance");
+    open->Singles = rs.AsInt(0, "Singles");
+    return true;
   } catch (const db::DbError& e) {
     ShowSystemError(session, "999999",
                     std::string("SQL Error on Table: STKTxanSplit :-\r") + e.what(),
                     kHalcyonModule, "poscsh_Find_TxanSplitRec");
-    open = OpenSplitRecord();
+    session.trig.ReturnMsg =
+        std::string("[poscsh_Find_TxanSplitRec] SQL Error on Table: STKTxanSplit :-") + e.what();
+    return false;
   }
-  return open;
 }
 
 void poscsh_Write_SplitSummed(Session& session, const SalesDocument& doc,
@@ -150,18 +152,15 @@ void poscsh_Write_SplitSummed(Session& session, const SalesDocument& doc,
 }
 
 bool poscsh_Settle_Splits(Session& session, SalesDocument& doc) {
-  ClearSQL(session.batch);
   try {
     for (const StockSplitRow& row : doc.work.splits) {
-      if (!IsBlank(row.StockCode)) Settle(session, doc, row);
+      if (!IsBlank(row.StockCode) && !Settle(session, doc, row)) return false;
     }
-  } catch (const db::DbError& e) {
-    // The server date could not be read; ServerDate has reported it.
-    ClearSQL(session.batch);
-    LogLine(session, std::string("[poscsh_Settle_Splits] ") + e.what());
+  } catch (const db::DbError& e) {  // the server date of a stamp
+    session.trig.ReturnMsg = std::string("[poscsh_Settle_Splits] ") + e.what();
     return false;
   }
-  return hal_ExecSQL(session, 1);
+  return true;
 }
 
 }  // namespace halhq

@@ -1,8 +1,8 @@
-// The split-item settlement of a sales document, run after its main batch has
-// committed, in a transaction of its own. Singles sold of a split item (the
-// split work table of the document's stock postings) are counted on the
-// item's open record in STKTxanSplit of the shared stock branch; when the
-// count reaches the singles of a whole item, that whole item leaves stock:
+// The split-item settlement of a sales document, part of the document's
+// batch. Singles sold of a split item (the split work table of the document's
+// stock postings) are counted on the item's open record in STKTxanSplit of
+// the shared stock branch; when the count reaches the singles of a whole
+// item, that whole item leaves stock:
 //
 //   INSERT INTO STKTxan ( ... ) VALUES ( '01','001','A1','','POSCSH',...,
 //     'SPLIT CODE SUMMED','1','1',...,'SPLIT CODE SUMMED FROM LOOSE SALES',...)
@@ -16,8 +16,10 @@
 // most one whole item is settled per item and document; a settlement with no
 // singles left over opens no record.
 //
-// A failing batch is rolled back and reported by the batch executor; the
-// document stays posted.
+// The open records are read before the statements are added, and the
+// statements commit with the document: a sale is never done while its
+// singles are uncounted, and a record that cannot be read fails the document
+// rather than being taken for none (which would open a second record).
 #ifndef HALHQ_POS_SALES_SPLITS_H_
 #define HALHQ_POS_SALES_SPLITS_H_
 
@@ -34,14 +36,17 @@ struct OpenSplitRecord {
   long long QtySold = 0, QtyBalance = 0, Singles = 0;
 };
 
-// Settles doc.work.splits; true when the batch committed (or there was
-// nothing to write).
+// Adds the settlement of doc.work.splits to session.batch. False, with the
+// reason in session.trig.ReturnMsg, when an open record cannot be read:
+//   "[poscsh_Find_TxanSplitRec] SQL Error on Table: STKTxanSplit :-<database message>"
+// or the server date of a stamp cannot be read ("[poscsh_Settle_Splits] <message>").
 bool poscsh_Settle_Splits(Session& session, SalesDocument& doc);
 
-// The first open record of the item; all 0 when there is none, and on a
-// database error (then System Error "999999" is shown).
-OpenSplitRecord poscsh_Find_TxanSplitRec(Session& session, const std::string& stock_code,
-                                         const std::string& link_code);
+// The first open record of the item into *open (all 0 when there is none).
+// False on a database error (System Error "999999" shown, the message in
+// session.trig.ReturnMsg as above).
+bool poscsh_Find_TxanSplitRec(Session& session, const std::string& stock_code,
+                              const std::string& link_code, OpenSplitRecord* open);
 
 // Adds the three statements that settle one whole item of `row`, closing the
 // open record `rec_id` (0: none). Throws db::DbError when the server date

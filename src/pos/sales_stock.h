@@ -9,7 +9,7 @@
 // StockType "K", "X", "M" and "S" are gathered but write no balance,
 // statistics or movement of their own; lines that sell singles of a split
 // item (SplitCode above 0) go to the split work table only and are settled
-// after the commit (pos/sales_splits.h).
+// in the document's batch (pos/sales_splits.h).
 //
 // A line with a negative quantity is turned when parameter BRANCH 131 is
 // "Y": its quantities, amounts, VAT, costs and rebate change sign and it

@@ -13,19 +13,22 @@ namespace {
 
 double Round2(double x) { return RoundDigits(2, x); }
 
-// The first stock line whose item head office does not know; empty when all
-// are known.
-std::string FirstUnknownItem(Session& session, const SalesDocument& doc) {
+// Every stock line's item is known at head office; false with the message of
+// the first line whose item is unknown or cannot be read.
+bool CheckItems(Session& session, const SalesDocument& doc) {
   const db::ResultSet& lines = doc.lines;
   for (size_t i = 0; i < lines.RecordCount(); ++i) {
     std::string stock_code = lines.AsString(i, "StockCode");
     if (stock_code.empty()) continue;
     std::string link_code = lines.AsString(i, "LinkCode");
-    if (GetStockMaster(session, stock_code, link_code)) continue;
-    return "[HQ-POSCSH-023] StockCode NOT FOUND at HQ : [" + doc.CO + "/" + doc.Branch + "]-" +
-           stock_code + " - " + link_code;
+    bool found = false;
+    if (!GetStockMaster(session, stock_code, link_code, &found)) return false;
+    if (found) continue;
+    session.trig.ReturnMsg = "[HQ-POSCSH-023] StockCode NOT FOUND at HQ : [" + doc.CO + "/" +
+                             doc.Branch + "]-" + stock_code + " - " + link_code;
+    return false;
   }
-  return "";
+  return true;
 }
 
 }  // namespace
@@ -52,17 +55,22 @@ bool GetDEBMaster(Session& session, SalesDocument& doc) {
   return true;
 }
 
-bool GetStockMaster(Session& session, const std::string& stock_code, const std::string& link_code) {
+bool GetStockMaster(Session& session, const std::string& stock_code, const std::string& link_code,
+                    bool* found) {
   try {
-    return !CompanyDb(session)
-                .Query("SELECT RecID FROM STKMaster WITH (NOLOCK)  WHERE CO = " +
-                       QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
-                       " AND StockCode = " + QuotedStr(stock_code) +
-                       " AND LinkCode = " + QuotedStr(link_code))
-                .Empty();
+    *found = !CompanyDb(session)
+                  .Query("SELECT RecID FROM STKMaster WITH (NOLOCK)  WHERE CO = " +
+                         QuotedStr(session.ctx.CO) +
+                         " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
+                         " AND StockCode = " + QuotedStr(stock_code) +
+                         " AND LinkCode = " + QuotedStr(link_code))
+                  .Empty();
+    return true;
   } catch (const db::DbError& e) {
     ShowSystemError(session, "100151", std::string("SQL Error on Table: STKMASTER\r") + e.what(),
                     kSalesProgram, "GetStockMaster");
+    session.trig.ReturnMsg =
+        std::string("[GetStockMaster] SQL Error on Table: STKMASTER :-") + e.what();
     return false;
   }
 }
@@ -103,16 +111,15 @@ bool poscsh_Validate_Document(Session& session, SalesDocument& doc) {
     session.trig.ReturnMsg = "NO Document Detail Lines Found";
     return false;
   }
-  // The refreshed costs stay committed whatever the checks below decide.
-  poscsh_Update_Costs(session, doc);
-  if (doc.header.Empty()) {  // the document went away while its costs were refreshed
-    session.trig.ReturnMsg = "[HQ-POSCSH-003] NO DocHeader Record Found";
+  // The refreshed costs stay committed whatever the checks below decide; a
+  // refresh that fails stops the document.
+  if (!poscsh_Update_Costs(session, doc)) return false;
+  std::string message = PosTotalsCheck(doc);
+  if (!message.empty()) {
+    session.trig.ReturnMsg = message;
     return false;
   }
-  std::string message = PosTotalsCheck(doc);
-  if (message.empty()) message = FirstUnknownItem(session, doc);
-  session.trig.ReturnMsg = message;
-  return message.empty();
+  return CheckItems(session, doc);
 }
 
 }  // namespace halhq

@@ -6,12 +6,14 @@
 //      FOUND: <Account>", or "[HQ-POSCSH-018] Error Reading DEBMaster <error>"
 //      (also System Error "100152");
 //   2. it has lines: "NO Document Detail Lines Found";
-//   3. the cost refresh runs and commits on its own (its result never stops
-//      the document);
+//   3. the cost refresh runs and commits on its own; when it cannot read an
+//      item or commit, the document stops with its message (pos/sales_costs.h);
 //   4. the totals of the lines agree with the header's (PosTotalsCheck);
 //   5. every stock line's item exists at head office: "[HQ-POSCSH-023]
-//      StockCode NOT FOUND at HQ : [<CO>/<Branch>]-<StockCode> - <LinkCode>"
-//      (a read error shows System Error "100151" and counts as not found).
+//      StockCode NOT FOUND at HQ : [<CO>/<Branch>]-<StockCode> - <LinkCode>";
+//      an item that cannot be read stops the document with "[GetStockMaster]
+//      SQL Error on Table: STKMASTER :-<database message>" (also System Error
+//      "100151"), never with "NOT FOUND".
 // Fills doc.DebtorType.
 #ifndef HALHQ_POS_SALES_VALIDATE_H_
 #define HALHQ_POS_SALES_VALIDATE_H_
@@ -28,8 +30,10 @@ bool poscsh_Validate_Document(Session& session, SalesDocument& doc);
 // The document's debtor master row; fills doc.DebtorType.
 bool GetDEBMaster(Session& session, SalesDocument& doc);
 
-// True when the item exists in STKMaster of the shared stock branch.
-bool GetStockMaster(Session& session, const std::string& stock_code, const std::string& link_code);
+// *found: the item exists in STKMaster of the shared stock branch. False on a
+// database error (message in session.trig.ReturnMsg, see above).
+bool GetStockMaster(Session& session, const std::string& stock_code, const std::string& link_code,
+                    bool* found);
 
 // Line VAT and total incl. against the header's (a document discount added
 // back to the header's figures), every figure rounded to 2 decimals; a

@@ -5,7 +5,7 @@
 //     daily statistics and the stock movements; a row's position (from 0) is
 //     its movement's LineNo;
 //   - splits: one row per (StockCode, LinkCode) of lines that sell singles of
-//     a split item; read by the split-item settlement after the commit.
+//     a split item; read by the split-item settlement of the document.
 // Rows stand in the order of their first lines. Built when the stock
 // postings start, emptied when the document's posting ends.
 #ifndef HALHQ_POS_STOCK_WORK_TABLES_H_

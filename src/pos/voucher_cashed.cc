@@ -4,7 +4,9 @@
 
 #include "core/databases.h"
 #include "core/log.h"
+#include "core/sql_batch.h"
 #include "core/sql_text.h"
+#include "core/trigger_batch.h"
 #include "debtors/offline_till_triggers.h"
 
 namespace halhq {
@@ -32,9 +34,10 @@ bool popvca_Read_Voucher(Session& session, const std::string& voucher_no, std::s
   return true;
 }
 
-// A rejected request fails with the fan-out's reason; rows that could not be
-// written fail too, so the tills are not left without the voucher while the
-// trigger reads "done".
+// The rows for the offline tills go into the batch that writes the trigger's
+// status "9": the voucher reaches the tills once, however often the trigger
+// is run again. A rejected request or an unreadable till list fails with the
+// fan-out's reason.
 bool popvca_Share_Voucher(Session& session, const std::string& voucher_no,
                           const std::string& action, const std::string& description) {
   OfflineTillRequest request = otltrig_Init();
@@ -48,10 +51,6 @@ bool popvca_Share_Voucher(Session& session, const std::string& voucher_no,
     session.trig.ReturnMsg = request.ErrorText;
     return false;
   }
-  if (!request.WriteError.empty()) {
-    session.trig.ReturnMsg = "[popvca_Share_Voucher] " + request.WriteError;
-    return false;
-  }
   return true;
 }
 
@@ -61,12 +60,13 @@ bool popvca_Process(Session& session) {
   const std::string voucher_no = session.trig.TrigDocNo;
   std::string status;
   if (!popvca_Read_Voucher(session, voucher_no, status)) return false;
+  ClearSQL(session.batch);
   if (status != "P" &&
       !popvca_Share_Voucher(session, voucher_no, "POSVCA", "Share Unpaid Voucher To ALL Tills")) {
+    ClearSQL(session.batch);
     return false;
   }
-  session.trig.TrigStatus = "9";
-  return true;
+  return ExecTriggerBatch(session, "[popvca_Share_Voucher] SQL Error on Table: SVRTrig :-");
 }
 
 }  // namespace halhq

@@ -126,13 +126,15 @@ bool TGlgPosting::CheckPeriod() {
 }
 
 // The linked accounts of the transaction type, in account order; a link to
-// an account missing from the master is left out by the join.
+// an account missing from the master is left out by the join. Links that
+// cannot be read are a read error, not missing set-up.
 bool TGlgPosting::ReadLinks() {
   links_.clear();
   try {
     links_ = ReadGlLinks(database_, CO, TxTp);
-  } catch (const db::DbError&) {
-    links_.clear();
+  } catch (const db::DbError& e) {
+    error_.Fail("90", std::string("SQL Error Reading GLGTxTpLinks : ") + e.what());
+    return false;
   }
   if (links_.empty()) {
     error_.Fail("80", "Linked Transaction Types NOT FOUND for : [" + CO +

@@ -29,6 +29,7 @@
 //   80 - Linked Transaction Types NOT FOUND for : [<CO>] - <TxTp>
 //   80 - Contra GL Account NOT FOUND for : [<CO>] - <account>
 //   90 - SQL Error Reading Contra Account SQL : <message>
+//   90 - SQL Error Reading GLGTxTpLinks : <message>
 //   91 - SQL Error Reading : TempGLGSPlits\r<message>  (also when there is no
 //        local till connection)
 //   999 - TxTp : <TxTp> - Account: <Account> - DocNo: <DocNo>\r

@@ -2,6 +2,8 @@
 // period, as the payment handler runs it.
 #include <gtest/gtest.h>
 
+#include "core/exec_sql.h"
+#include "core/sql_batch.h"
 #include "debtor_fixture.h"
 #include "debtors/balance_recalc.h"
 #include "support/table_changes.h"
@@ -66,10 +68,12 @@ TEST_F(BalanceRecalcTest, RowStatementSetsEveryBucket) {
   table[0].AP = 202503;
 
   ASSERT_TRUE(dbal_Calc_Period_Balances(f_.session, "D1002", 202503, table));
+  ASSERT_TRUE(hal_ExecSQL(f_.session, 1));
   // The same period written again updates its row in place.
   table[0] = AgeingRow{};
   table[0].AP = 202503;
   ASSERT_TRUE(dbal_Calc_Period_Balances(f_.session, "D1002", 202503, table));
+  ASSERT_TRUE(hal_ExecSQL(f_.session, 1));
 
   EXPECT_EQ(f_.Count("DEBBalance", "[Account] = 'D1002'"), "1");
   EXPECT_DOUBLE_EQ(Bucket(202503, "DCurr"), 12.35);  // the ledger sum is rounded to 3, the bucket to 2
@@ -78,7 +82,7 @@ TEST_F(BalanceRecalcTest, RowStatementSetsEveryBucket) {
             "1");
 }
 
-TEST_F(BalanceRecalcTest, NoPeriodUpToTheCurrentOneFails) {
+TEST_F(BalanceRecalcTest, NoPeriodUpToTheCurrentOneFailsKeepingTheRows) {
   AddLedger(202503, 50, 50);
   f_.Exec("INSERT INTO DEBBalance ([CO], [Branch], [Account], [AP]) VALUES ('01', '001', 'D1002', 202503)");
   f_.session.ctx.CurrentAP = 202001;
@@ -87,7 +91,31 @@ TEST_F(BalanceRecalcTest, NoPeriodUpToTheCurrentOneFails) {
 
   EXPECT_EQ(f_.session.trig.ReturnMsg,
             "[deb_Calc_OI_Aged_Balance] No accounting periods from 202502 to 202001");
-  EXPECT_EQ(f_.Count("DEBBalance"), "0");  // the old rows are gone already
+  EXPECT_EQ(f_.Count("DEBBalance"), "1");
+}
+
+// The database refuses the row of the last period (the index allows one row
+// per period over all accounts, and D1003 holds 202503): nothing of the
+// rebuild stays, the account keeps its two old rows and the caller is told
+// why.
+TEST_F(BalanceRecalcTest, RefusedRowLeavesTheOldBalancesAsTheyWere) {
+  AddLedger(202503, 50, 50);
+  f_.Exec("INSERT INTO DEBBalance ([CO], [Branch], [Account], [AP], [DCurr]) VALUES "
+          "('01', '001', 'D1002', 202412, 7), ('01', '001', 'D1002', 202501, 8), "
+          "('01', '001', 'D1003', 202503, 9)");
+  testing::TableChanges changes(f_.company());
+  changes.UniqueIndex("DEBBalance", "OneRowPerPeriod", "[AP]");
+  const std::string refused = testing::EngineError(
+      f_.company(), "INSERT INTO DEBBalance ([CO], [Branch], [Account], [AP]) VALUES "
+                    "('01', '001', 'D1009', 202503)");
+
+  EXPECT_FALSE(deb_Calc_OI_Aged_Balance(f_.session, "D1002"));
+
+  EXPECT_EQ(f_.session.trig.ReturnMsg,
+            "[deb_Calc_OI_Aged_Balance] SQL Error on Table: DEBBalance :- " + refused);
+  EXPECT_EQ(f_.Count("DEBBalance", "[Account] = 'D1002'"), "2");
+  EXPECT_EQ(f_.Scalar("SELECT SUM([DCurr]) FROM DEBBalance WHERE [Account] = 'D1002'"), "15");
+  EXPECT_TRUE(f_.session.batch.Empty(1));
 }
 
 TEST_F(BalanceRecalcTest, UnreadableLedgerFailsBeforeDeleting) {
@@ -104,6 +132,37 @@ TEST_F(BalanceRecalcTest, UnreadableLedgerFailsBeforeDeleting) {
   EXPECT_EQ(f_.ui.errors[0].ErrorNo, "999999");
   EXPECT_EQ(f_.ui.errors[0].Routine, "deb_Calc_OI_Aged_Balance");
   EXPECT_EQ(f_.Count("DEBBalance"), "1");
+}
+
+// Each read of a period's calculation fails its caller with the database's
+// message; none is taken for "no rows" or a balance of 0.
+TEST_F(BalanceRecalcTest, PeriodReadsThatFailAreErrorsNotZeros) {
+  AddLedger(202503, 50, 50);
+  std::vector<AgeingRow> table(1);
+  table[0].AP = 202503;
+  double balance = -1;
+  testing::TableChanges changes(f_.company());
+  changes.MoveAside("DEBTxan");
+
+  EXPECT_FALSE(dbal_Calc_Balance_By_Period(f_.session, "D1002", 202503, "N", &balance));
+  EXPECT_EQ(f_.session.trig.ReturnMsg,
+            testing::InEngineWords(f_.company(), "[dbal_Calc_Balance_By_Period] SQL Error on "
+                                                 "Table: DEBTxan :- no such table: DEBTxan"));
+  EXPECT_FALSE(dbal_Calc_Period_Balances(f_.session, "D1002", 202503, table));
+  EXPECT_EQ(f_.session.trig.ReturnMsg,
+            testing::InEngineWords(f_.company(), "[dbal_Calc_Period_Balances] SQL Error on "
+                                                 "Table: DEBTxan :- no such table: DEBTxan"));
+  changes.Undo();
+  changes.MoveAside("SysAP");
+  EXPECT_FALSE(dbal_Calculate_Balance(f_.session, "D1002", 202503));
+  EXPECT_EQ(f_.session.trig.ReturnMsg,
+            testing::InEngineWords(f_.company(), "[dbal_Calculate_Balance] SQL Error on Table: "
+                                                 "SysAP :- no such table: SysAP"));
+  ASSERT_EQ(f_.ui.errors.size(), 3u);
+  EXPECT_EQ(f_.ui.errors[0].ErrorNo, "DBAL-03");
+  EXPECT_EQ(f_.ui.errors[1].ErrorNo, "DBAL-02");
+  EXPECT_EQ(f_.ui.errors[2].ErrorNo, "DBAL-01");
+  EXPECT_TRUE(f_.session.batch.Empty(1));
 }
 
 }  // namespace

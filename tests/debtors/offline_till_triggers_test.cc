@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "core/stamps.h"
 #include "support/session_fixture.h"
@@ -18,7 +19,6 @@
 namespace halhq {
 namespace {
 
-using ::halhq::testing::EngineError;
 using ::halhq::testing::InEngineWords;
 using ::halhq::testing::SessionFixture;
 using ::halhq::testing::TableChanges;
@@ -94,13 +94,21 @@ class OfflineTillTriggersTest : public ::testing::Test {
   SessionFixture f;
 };
 
-TEST_F(OfflineTillTriggersTest, OneBranchWritesARowPerOfflineTillInTillOrder) {
+// The rows join the caller's pending statements and are written only when
+// the caller runs its batch.
+TEST_F(OfflineTillTriggersTest, OneBranchAddsARowPerOfflineTillInTillOrder) {
   AddCompany();
-  AddSQL(f.session.batch, "UPDATE Pending SET [X] = '1'", "NEW");  // discarded
+  const std::string pending = "UPDATE POSVouchers SET [Status] = 'P' WHERE [VoucherNo] = 'V0001'";
+  AddSQL(f.session.batch, pending, "NEW");
   OfflineTillRequest r = VoucherRequest();
 
   ASSERT_TRUE(otltrig_Generate(f.session, r));
 
+  EXPECT_TRUE(Written().empty());
+  const std::string today = ServerDate(f.session);
+  EXPECT_EQ(f.session.batch.Text(1), pending + " ;\n" + VoucherInsert("001", "05", today) + "\n" +
+                                         VoucherInsert("001", "07", today));
+  ASSERT_TRUE(hal_ExecSQL(f.session, 1));
   EXPECT_EQ(Written(), (std::vector<std::string>{"001/05", "001/07"}));
   db::ResultSet rs = f.company().Query("SELECT * FROM SvrTrig ORDER BY [RecID]");
   ASSERT_EQ(rs.RecordCount(), 2u);
@@ -121,8 +129,6 @@ TEST_F(OfflineTillTriggersTest, OneBranchWritesARowPerOfflineTillInTillOrder) {
     EXPECT_EQ(rs.AsInt(i, "RetryCnt"), 0);
   }
   EXPECT_EQ(r.ErrorText, "");
-  EXPECT_EQ(r.WriteError, "");
-  EXPECT_TRUE(f.session.batch.Empty(1));
 }
 
 TEST_F(OfflineTillTriggersTest, AllBranchesSkipsHeadOfficeButNotNonTradingBranches) {
@@ -133,6 +139,7 @@ TEST_F(OfflineTillTriggersTest, AllBranchesSkipsHeadOfficeButNotNonTradingBranch
   r.RetryCnt = 3;
 
   ASSERT_TRUE(otltrig_Generate(f.session, r));
+  ASSERT_TRUE(hal_ExecSQL(f.session, 1));
 
   EXPECT_EQ(Written(), (std::vector<std::string>{"001/05", "001/07", "003/09"}));
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig WHERE [RetryCnt] = 3"), "3");
@@ -207,7 +214,7 @@ TEST_P(OfflineTillNothingTest, AcceptedRequestWithoutTillsWritesNothing) {
   EXPECT_TRUE(otltrig_Generate(f.session, r));
 
   EXPECT_EQ(r.ErrorText, GetParam().error_text);
-  EXPECT_TRUE(Written().empty());
+  EXPECT_TRUE(f.session.batch.Empty(1));
   EXPECT_TRUE(f.ui.errors.empty());
 }
 
@@ -221,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         NothingCase{"NoBranchAtAll", false, "Y", "", "NO Branch Records FOUND"}),
     [](const ::testing::TestParamInfo<NothingCase>& param) { return param.param.name; });
 
-// Till 07 of branch 001 already has a row that the database allows only once: neither row of 001 is
-// kept, branch 003 is still written, and the caller can tell.
-TEST_F(OfflineTillTriggersTest, FailedBatchOfOneBranchKeepsNoneOfItsRows) {
+// Till 07 of branch 001 already has a row that the database allows only
+// once: the batch of the request keeps none of its rows, of any branch.
+TEST_F(OfflineTillTriggersTest, FailedBatchKeepsNoRowOfTheRequest) {
   AddCompany();
   f.Exec("INSERT INTO SvrTrig ([CO], [Branch], [TillNo]) VALUES ('99', '001', '07')");
   TableChanges changes(f.company());
@@ -232,28 +239,30 @@ TEST_F(OfflineTillTriggersTest, FailedBatchOfOneBranchKeepsNoneOfItsRows) {
   r.AllBranches = "Y";
 
   ASSERT_TRUE(otltrig_Generate(f.session, r));
+  EXPECT_FALSE(hal_ExecSQL(f.session, 1));
 
-  EXPECT_EQ(Written(), (std::vector<std::string>{"003/09"}));
-  EXPECT_EQ(r.WriteError,
-            "SQL Error on Table: SVRTrig :-" +
-                EngineError(f.company(), "INSERT INTO SvrTrig ([CO], [Branch], [TillNo]) VALUES "
-                                         "('98', '001', '07')"));
+  EXPECT_TRUE(Written().empty());
   const std::string today = ServerDate(f.session);
-  EXPECT_EQ(ErrorFile(),
-            VoucherInsert("001", "05", today) + "\n" + VoucherInsert("001", "07", today));
+  EXPECT_EQ(ErrorFile(), VoucherInsert("001", "05", today) + "\n" +
+                             VoucherInsert("001", "07", today) + "\n" +
+                             VoucherInsert("003", "09", today));
 }
 
-TEST_F(OfflineTillTriggersTest, FailedReadsAreReportedAndWriteNothing) {
+// A till list or branch list that cannot be read fails the request: the
+// caller is told, nothing is added to its batch, and the read is never taken
+// for "no offline till".
+TEST_F(OfflineTillTriggersTest, FailedReadsFailTheRequestAndAddNothing) {
   AddCompany();
   TableChanges changes(f.company());
   changes.MoveAside("POSTillMaster");
   OfflineTillRequest r = VoucherRequest();
 
-  EXPECT_TRUE(otltrig_Generate(f.session, r));
+  EXPECT_FALSE(otltrig_Generate(f.session, r));
 
-  EXPECT_EQ(r.ErrorText,
-            InEngineWords(f.company(),
-                          "SQL Error on Table: POSTillMaster :-no such table: POSTillMaster"));
+  const std::string tills_error = InEngineWords(
+      f.company(), "SQL Error on Table: POSTillMaster :-no such table: POSTillMaster");
+  EXPECT_EQ(r.ErrorText, tills_error);
+  EXPECT_EQ(f.session.ErrorText, tills_error);
   ASSERT_EQ(f.ui.errors.size(), 1u);
   EXPECT_EQ(f.ui.errors[0].ErrorNo, "999999");
   EXPECT_EQ(f.ui.errors[0].Message,
@@ -261,15 +270,21 @@ TEST_F(OfflineTillTriggersTest, FailedReadsAreReportedAndWriteNothing) {
                           "\nSQL Error on Table: POSTillMaster :-\rno such table: POSTillMaster"));
   EXPECT_EQ(f.ui.errors[0].Routine, "otltrig_Read_Offline_Tills");
   EXPECT_EQ(f.ui.errors[0].PrgName, "SysOTLTriggers");
+  EXPECT_TRUE(f.session.batch.Empty(1));
+
+  // Every branch: the tills of 001 cannot be read, so 003's rows are not added either.
+  r.AllBranches = "Y";
+  EXPECT_FALSE(otltrig_Generate(f.session, r));
+  EXPECT_EQ(r.ErrorText, tills_error);
+  EXPECT_TRUE(f.session.batch.Empty(1));
 
   changes.MoveAside("SysBranch");
-  r.AllBranches = "Y";
-  EXPECT_TRUE(otltrig_Generate(f.session, r));
+  EXPECT_FALSE(otltrig_Generate(f.session, r));
   EXPECT_EQ(r.ErrorText, InEngineWords(f.company(),
                                        "SQL Error on Table: SYSBranch :-no such table: SYSBranch"));
-  ASSERT_EQ(f.ui.errors.size(), 2u);
-  EXPECT_EQ(f.ui.errors[1].Routine, "otltrig_Read_Branches");
-  EXPECT_TRUE(Written().empty());
+  ASSERT_EQ(f.ui.errors.size(), 3u);
+  EXPECT_EQ(f.ui.errors[2].Routine, "otltrig_Read_Branches");
+  EXPECT_TRUE(f.session.batch.Empty(1));
 }
 
 }  // namespace

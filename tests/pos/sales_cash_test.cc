@@ -1,6 +1,6 @@
 // Cash sales and returns end to end through the trigger queue: the debtor
 // rows on the cash account, the till's tender totals, the trigger's final
-// status and the voucher redemptions after the commit.
+// status and the voucher redemptions that commit with the sale.
 #include <gtest/gtest.h>
 
 #include "pos/sales_till_totals.h"

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/sql_batch.h"
 #include "pos/stock_fixture.h"
+#include "support/table_changes.h"
 
 namespace halhq::testing {
 namespace {
@@ -95,6 +97,26 @@ TEST_F(CostRefreshTest, SapDocNoNamesTheDecimalsOfTheLineTotals) {
   EXPECT_DOUBLE_EQ(LineValue(4, "TotalCostExcl"), 1);
   // The unit cost itself is not rounded.
   EXPECT_DOUBLE_EQ(LineValue(1, "CostExcl"), 1.2346);
+}
+
+// A refresh the database refuses changes nothing and says why: the
+// document must not go on with the till's costs.
+TEST_F(CostRefreshTest, RefusedRefreshFailsWithTheDatabasesMessage) {
+  s.Line({.line_no = 1, .code = "A1", .qty = 2, .total_excl = 30, .cost_excl = 1,
+          .cost_incl = 1.15});
+  SalesDocument doc = s.Read("POSCSH", "INV1");
+  TableChanges changes(s.f.company());
+  changes.ReadOnlyView("DOCHeader");
+  const std::string refused =
+      EngineError(s.f.company(), "UPDATE DOCHeader SET [Profit] = '1' WHERE 1 = 0");
+
+  EXPECT_FALSE(poscsh_Update_Costs(s.session(), doc));
+
+  EXPECT_EQ(s.session().trig.ReturnMsg,
+            "[poscsh_Update_Costs] SQL Error Updating Costs : " + refused);
+  changes.Undo();
+  EXPECT_DOUBLE_EQ(LineValue(1, "CostExcl"), 1);
+  EXPECT_TRUE(s.session().batch.Empty(1));
 }
 
 TEST(CostDecimals, FourthCharacterWhenItIsADigitElseThree) {

@@ -4,6 +4,7 @@
 // back whole, its trigger saying why.
 #include <gtest/gtest.h>
 
+#include <string>
 
 #include "support/table_changes.h"
 #include "pos_fixture.h"
@@ -104,6 +105,162 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "[poscsh_Post_Document] SQL Error Posting Document : no such table: SvrTrig",
                     "SvrTrig"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+// A cash sale of one loaf sold as 3 singles of a pack of 20.
+TestDoc SplitSale(const std::string& doc_no) {
+  return WithLineExtra(CashSale(doc_no, {{"BREAD700", 1, 17.99}}),
+                       {{"SplitCode", "1"}, {"SplitQty", "3"}, {"SplitUnits", "1"},
+                        {"BaseLine", "20"}});
+}
+
+TestDoc VoucherSale(const std::string& doc_no) {
+  TestDoc sale = CashSale(doc_no, {{"BREAD700", 1, 17.99}});
+  sale.payments = {{"VC", "V100"}};
+  return sale;
+}
+
+struct ReadFailureCase {
+  const char* name;
+  TestDoc doc;
+  const char* table;    // moved aside while the document is posted
+  std::string message;  // "no such table: X" stands for the engine's words
+};
+
+class SalesReadFailureTest : public ::testing::TestWithParam<ReadFailureCase> {};
+
+// Every read of the sales handler that fails ends the document with the
+// database's message: never "NOT FOUND", never a success that left rows
+// out, and nothing of the document written, its refreshed costs included.
+TEST_P(SalesReadFailureTest, FailsWithTheDatabasesMessageAndWritesNothing) {
+  PosFixture f;
+  const ReadFailureCase& c = GetParam();
+  f.AddDocument(c.doc);
+  const long long rows = PostedRows(f);
+  const std::string costs = f.Scalar("SELECT SUM([CostExcl]) FROM DOCDetails");
+  TableChanges changes(f.company());
+  changes.MoveAside(c.table);
+  const std::string message = InEngineWords(f.company(), c.message);
+
+  f.RunQueue();
+  changes.Undo();
+
+  EXPECT_EQ(f.TriggerStatus(c.doc.doc_no), "2");
+  EXPECT_EQ(f.TriggerMessage(c.doc.doc_no), message);
+  EXPECT_EQ(PostedRows(f), rows);
+  EXPECT_EQ(f.Count("STKTxanSplit"), 0);
+  // A refresh that could not read its items committed nothing either.
+  if (std::string(c.table) == "STKMaster") {
+    EXPECT_EQ(f.Scalar("SELECT SUM([CostExcl]) FROM DOCDetails"), costs);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, SalesReadFailureTest,
+    ::testing::Values(
+        ReadFailureCase{"CostRefresh", CashSale("INV1", {{"BREAD700", 1, 17.99}}), "STKMaster",
+                        "[poscsh_Read_STKMaster] SQL Error on Table: STKMaster :-no such table: "
+                        "STKMaster"},
+        // A manual line keeps its own cost, so the item check is the first to read.
+        ReadFailureCase{"ItemCheck", CashSale("INV2", {{"BREAD700", 1, 17.99, "M"}}), "STKMaster",
+                        "[GetStockMaster] SQL Error on Table: STKMASTER :-no such table: "
+                        "STKMaster"},
+        ReadFailureCase{"GlLinks", AccountDoc("POSASL", "AS1", "D1001", {{"BREAD700", 1, 10}}),
+                        "GLGTxTpLinks",
+                        "[HQ-POSCSH-021] ERROR Posting GL Txans : 90 - SQL Error Reading "
+                        "GLGTxTpLinks : no such table: GLGTxTpLinks"},
+        ReadFailureCase{"KitComponents", CashSale("INV3", {{"BREAD700", 1, 17.99, "K"}}),
+                        "STKKitMaster",
+                        "[poscsh_KITProcess] SQL Error on Table: STKKitMaster :-no such table: "
+                        "STKKitMaster"},
+        ReadFailureCase{"OpenSplitRecord", SplitSale("INV4"), "STKTxanSplit",
+                        "[poscsh_Find_TxanSplitRec] SQL Error on Table: STKTxanSplit :-no such "
+                        "table: STKTxanSplit"}),
+    [](const ::testing::TestParamInfo<ReadFailureCase>& param) {
+      return std::string(param.param.name);
+    });
+
+struct FollowUpCase {
+  const char* name;
+  TestDoc doc;
+  const char* table;    // made read-only while the document is posted
+  const char* refused;  // a write the database refuses the same way
+};
+
+class SalesFollowUpTest : public ::testing::TestWithParam<FollowUpCase> {};
+
+// The voucher redemption and the split settlement commit with the sale: when
+// the database refuses them the whole sale rolls back and says why, so a sale
+// is never done with its voucher unpaid or its singles uncounted.
+TEST_P(SalesFollowUpTest, RefusedFollowUpRollsTheSaleBack) {
+  PosFixture f;
+  const FollowUpCase& c = GetParam();
+  f.Exec("INSERT INTO POSVouchers ([CO], [VoucherNo], [Status]) VALUES ('01', 'V100', 'I')");
+  f.AddDocument(c.doc);
+  const long long rows = PostedRows(f);
+  TableChanges changes(f.company());
+  changes.ReadOnlyView(c.table);
+  const std::string refused = EngineError(f.company(), c.refused);
+
+  f.RunQueue();
+  changes.Undo();
+
+  EXPECT_EQ(f.TriggerStatus(c.doc.doc_no), "2");
+  EXPECT_EQ(f.TriggerMessage(c.doc.doc_no),
+            "[poscsh_Post_Document] SQL Error Posting Document : " + refused);
+  EXPECT_EQ(PostedRows(f), rows);
+  EXPECT_EQ(f.Count("POSVouchers", "[Status] = 'P'"), 0);
+  EXPECT_EQ(f.Count("STKTxanSplit"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FollowUps, SalesFollowUpTest,
+    ::testing::Values(
+        FollowUpCase{"VoucherRedemption", VoucherSale("INV1"), "POSVouchers",
+                     "UPDATE POSVouchers SET [Status] = 'P' WHERE 1 = 0"},
+        FollowUpCase{"SplitSettlement", SplitSale("INV2"), "STKTxanSplit",
+                     "INSERT INTO STKTxanSplit ([CO]) SELECT [CO] FROM STKTxanSplit WHERE 1 = 0"}),
+    [](const ::testing::TestParamInfo<FollowUpCase>& param) {
+      return std::string(param.param.name);
+    });
+
+// The offline tills to tell of a redeemed voucher cannot be read: the sale
+// fails rather than leaving the tills without the voucher.
+TEST(SalesFollowUpTest, UnreadableOfflineTillsFailTheVoucherSale) {
+  PosFixture f;
+  f.SetParam("BRANCH", 134, "Y");
+  f.Exec("INSERT INTO POSVouchers ([CO], [VoucherNo], [Status]) VALUES ('01', 'V100', 'I')");
+  f.AddDocument(VoucherSale("INV1"));
+  const long long rows = PostedRows(f);
+  TableChanges changes(f.company());
+  changes.MoveAside("POSTillMaster");
+  const std::string message = InEngineWords(
+      f.company(), "[poscsh_Redeem_Vouchers] SQL Error on Table: POSTillMaster :-no such table: "
+                   "POSTillMaster");
+
+  f.RunQueue();
+  changes.Undo();
+
+  EXPECT_EQ(f.TriggerStatus("INV1"), "2");
+  EXPECT_EQ(f.TriggerMessage("INV1"), message);
+  EXPECT_EQ(PostedRows(f), rows);
+  EXPECT_EQ(f.Count("POSVouchers", "[Status] = 'P'"), 0);
+}
+
+// Posted, the sale leaves its voucher paid and its singles counted.
+TEST(SalesFollowUpTest, VoucherAndSinglesCommitWithTheSale) {
+  PosFixture f;
+  f.Exec("INSERT INTO POSVouchers ([CO], [VoucherNo], [Status]) VALUES ('01', 'V100', 'I')");
+  TestDoc sale = SplitSale("INV1");
+  sale.payments = {{"VC", "V100"}};
+  f.AddDocument(sale);
+
+  f.RunQueue();
+
+  ASSERT_EQ(f.TriggerStatus("INV1"), "9") << f.TriggerMessage("INV1");
+  EXPECT_EQ(f.Count("POSVouchers", "[Status] = 'P' AND [PaidDocNo] = 'INV1'"), 1);
+  EXPECT_EQ(f.Count("STKTxanSplit", "[Status] = 'O' AND [QtySold] = 3 AND [LastDocNo] = 'INV1'"),
+            1);
+}
 
 TEST(SalesTotalsTest, DifferencesOfOneOrLessPass) {
   PosFixture f;

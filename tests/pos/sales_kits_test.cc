@@ -10,6 +10,8 @@
 #include "core/sql_batch.h"
 #include "pos/sales_stock.h"
 #include "pos/stock_fixture.h"
+#include "support/table_changes.h"
+#include "support/test_databases.h"
 
 namespace halhq::testing {
 namespace {
@@ -203,6 +205,50 @@ TEST_F(SalesKitsTest, KitLineWithoutWarehouseFailsAtTheComponentBalance) {
   EXPECT_EQ(s.session().trig.ReturnMsg,
             "[ss_Kit_STKBALANCE] Error Writing KIT Balance 4 - Warehouse Code is Blank");
 }
+
+struct KitReadCase {
+  const char* name;
+  const char* table;    // moved aside once the document is read
+  const char* message;  // "no such table: X" stands for the engine's words
+  const char* error_no;
+};
+
+class KitReadFailureTest : public SalesKitsTest,
+                           public ::testing::WithParamInterface<KitReadCase> {};
+
+// A read of the explosion that fails stops the document with the database's
+// message: it is never taken for a kit without components, a missing
+// component or nothing on hand.
+TEST_P(KitReadFailureTest, FailsTheDocumentWithTheDatabasesMessage) {
+  SellKit({});
+  doc = s.Read("POSCSH", "INV1");
+  ClearSQL(s.session().batch);
+  TableChanges changes(s.f.company());
+  changes.MoveAside(GetParam().table);
+
+  EXPECT_FALSE(poscsh_Write_Stock(s.session(), doc, s.writers()));
+
+  EXPECT_EQ(s.session().trig.ReturnMsg, InEngineWords(s.f.company(), GetParam().message));
+  ASSERT_EQ(s.f.ui.errors.size(), 1u);
+  EXPECT_EQ(s.f.ui.errors[0].ErrorNo, GetParam().error_no);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, KitReadFailureTest,
+    ::testing::Values(
+        KitReadCase{"Components", "STKKitMaster",
+                    "[poscsh_KITProcess] SQL Error on Table: STKKitMaster :-no such table: "
+                    "STKKitMaster",
+                    "100155"},
+        KitReadCase{"ComponentMaster", "STKMaster",
+                    "[poscsh_Kit_Get_STKMASTER] SQL Error on Table: STKMASTER :-no such table: "
+                    "STKMaster",
+                    "100160"},
+        KitReadCase{"ComponentOnhand", "STKBalance",
+                    "[poscsh_Get_Onhand] SQL Error on Table: STKBalance :-no such table: "
+                    "STKBalance",
+                    "999999"}),
+    [](const ::testing::TestParamInfo<KitReadCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace halhq::testing

@@ -6,9 +6,12 @@
 
 #include <vector>
 
+#include "core/exec_sql.h"
 #include "core/sql_batch.h"
 #include "pos/sales_stock.h"
 #include "pos/stock_fixture.h"
+#include "support/table_changes.h"
+#include "support/test_databases.h"
 
 namespace halhq::testing {
 namespace {
@@ -59,7 +62,8 @@ TEST_P(SplitSettlementTest, CountsSinglesAndSettlesWholeItems) {
   // Split lines post no stock of their own.
   EXPECT_TRUE(s.session().batch.Empty(1));
   ASSERT_EQ(doc.work.splits.size(), 1u);
-  ASSERT_TRUE(poscsh_Settle_Splits(s.session(), doc)) << s.f.ui.boxes.back();
+  ASSERT_TRUE(poscsh_Settle_Splits(s.session(), doc)) << s.session().trig.ReturnMsg;
+  ASSERT_TRUE(hal_ExecSQL(s.session(), 1));
 
   const std::string summed = " FROM STKTxan WHERE [RefNo] = 'SPLIT CODE SUMMED'";
   EXPECT_EQ(s.Number("SELECT COUNT(*)" + summed), c.settled ? 1 : 0);
@@ -144,24 +148,32 @@ TEST(SplitSettlement, ReturnAddsItsSinglesLikeASale) {
   SalesDocument doc = s.Read("POSCSR", "RET1");
   poscsh_Build_WorkTables(s.session(), doc);
   ASSERT_TRUE(poscsh_Settle_Splits(s.session(), doc));
+  ASSERT_TRUE(hal_ExecSQL(s.session(), 1));
   EXPECT_EQ(s.Text("SELECT [QtySold] FROM STKTxanSplit WHERE [Status] = 'O'"), "6");
   EXPECT_EQ(s.Text("SELECT [LastTxTp] FROM STKTxanSplit"), "POSCSR");
 }
 
-TEST(SplitSettlement, FailedBatchIsRolledBackAndReported) {
+// An open record that cannot be read fails the settlement with the
+// database's message; it is never taken for "no open record", which would
+// open a second one.
+TEST(SplitSettlement, UnreadableOpenRecordFailsAndAddsNothing) {
   StockFixture s;
-  s.f.Exec(
-      "INSERT INTO STKTxanSplit ([CO], [Branch], [StockCode], [LinkCode], [Singles], "
-      "[QtySold], [QtyBalance], [Status]) VALUES ('01', '001', 'P1', '', 20, 19, 1, 'O')");
   s.Header({});
   s.Line({.code = "P1", .split_code = 1, .split_qty = 1, .split_units = 1, .base_line = 20});
   SalesDocument doc = s.Read("POSCSH", "INV1");
   poscsh_Build_WorkTables(s.session(), doc);
-  s.f.Exec("DROP TABLE STKBalance");
+  ClearSQL(s.session().batch);
+  TableChanges changes(s.f.company());
+  changes.MoveAside("STKTxanSplit");
+
   EXPECT_FALSE(poscsh_Settle_Splits(s.session(), doc));
-  EXPECT_EQ(s.f.ui.boxes.size(), 1u);
-  EXPECT_EQ(s.Text("SELECT [Status] FROM STKTxanSplit"), "O");
-  EXPECT_EQ(s.Number("SELECT COUNT(*) FROM STKTxan"), 0);
+
+  EXPECT_EQ(s.session().trig.ReturnMsg,
+            InEngineWords(s.f.company(), "[poscsh_Find_TxanSplitRec] SQL Error on Table: "
+                                         "STKTxanSplit :-no such table: STKTxanSplit"));
+  ASSERT_EQ(s.f.ui.errors.size(), 1u);
+  EXPECT_EQ(s.f.ui.errors[0].ErrorNo, "999999");
+  EXPECT_TRUE(s.session().batch.Empty(1));
 }
 
 }  // namespace

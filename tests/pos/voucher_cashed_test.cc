@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/trigger_control.h"
+#include "server/trigger_handlers.h"
 #include "support/table_changes.h"
 #include "till_event_fixture.h"
 
@@ -12,6 +14,7 @@ namespace halhq {
 namespace {
 
 using ::halhq::testing::EngineError;
+using ::halhq::testing::InEngineWords;
 using ::halhq::testing::TableChanges;
 using ::halhq::testing::TillEventFixture;
 
@@ -92,6 +95,42 @@ TEST_F(VoucherCashedTest, UnwrittenTillTriggersFailTheVoucher) {
                 EngineError(t.f.company(), "INSERT INTO SvrTrig ([Status]) SELECT [Status] FROM SvrTrig "
                                  "WHERE 1 = 0"));
   EXPECT_TRUE(TillTriggers().empty());
+}
+
+// The till list cannot be read: the voucher fails with the database's
+// message instead of reading "done" with no till told.
+TEST_F(VoucherCashedTest, UnreadableTillListFailsTheVoucher) {
+  TableChanges changes(t.f.company());
+  changes.MoveAside("POSTillMaster");
+
+  EXPECT_EQ(t.Post("POSVCA", {{"DocNo", "V100"}}), "2");
+
+  EXPECT_EQ(t.message, InEngineWords(t.f.company(), "SQL Error on Table: POSTillMaster :-no such "
+                                                    "table: POSTillMaster"));
+  EXPECT_TRUE(TillTriggers().empty());
+}
+
+// The tills' rows and the trigger's status are one transaction: when the
+// status cannot be written, no row is left behind, and the event run again
+// after its claim is freed sends the voucher once.
+TEST_F(VoucherCashedTest, TillRowsCommitOnlyWithTheStatus) {
+  TableChanges changes(t.f.company());
+  TriggerHandlers handlers = DefaultTriggerHandlers();
+  handlers.voucher_cashed = [&changes](Session& session) {
+    changes.ReadOnlyView("SvrHQTrig");  // the trigger's status can no longer be written
+    return popvca_Process(session);
+  };
+  t.Exec("INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo]) VALUES "
+         "('0', '01', '001', 'POSVCA', 'V100')");
+
+  hq_ClaimTriggers(t.f.session, handlers);
+  changes.Undo();
+
+  EXPECT_TRUE(TillTriggers().empty());
+  t.Exec("UPDATE SvrHQTrig SET [Status] = '0'");
+  hq_ClaimTriggers(t.f.session, DefaultTriggerHandlers());
+  EXPECT_EQ(t.f.Scalar("SELECT [Status] FROM SvrHQTrig"), "9");
+  EXPECT_EQ(TillTriggers().size(), 2u);
 }
 
 }  // namespace

@@ -502,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "41"},
         DbErrorCase{
             "LinksUnreadable", "DROP TABLE GLGTxTpLinks", false,
-            "80 - Linked Transaction Types NOT FOUND for : [01] - POSCSH",
+            "90 - SQL Error Reading GLGTxTpLinks : no such table: GLGTxTpLinks",
             "41"},
         DbErrorCase{
             "AccountCheckUnreadable",
