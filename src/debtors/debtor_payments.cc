@@ -104,6 +104,8 @@ bool debpmt_Post_Payment(Session& session, const db::ResultSet& header) {
     return false;
   }
   const bool posted = ExecTriggerBatch(session, "[debpmt_Post_Payment] ");
+  // A trigger taken over by another server is that server's to finish.
+  if (session.trig.ClaimLost) return false;
   // The balances are rebuilt whatever the posting gave; the posting's
   // message wins when both fail.
   const std::string posting_message = session.trig.ReturnMsg;
