@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/sql_batch.h"
@@ -92,6 +93,7 @@ struct LostClaimCase {
   const char* status;
   const char* token;
 };
+void PrintTo(const LostClaimCase& c, std::ostream* os) { *os << c.name; }
 
 class LostClaimTest : public TriggerBatchTest,
                       public ::testing::WithParamInterface<LostClaimCase> {};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -77,6 +78,7 @@ struct TakeOverCase {
   // already give it that date.
   bool claim_of_the_day_before;
 };
+void PrintTo(const TakeOverCase& c, std::ostream* os) { *os << c.name; }
 
 class TwoServersTest : public ::testing::TestWithParam<TakeOverCase> {
  protected:
