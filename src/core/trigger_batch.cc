@@ -18,7 +18,11 @@ bool ExecTriggerBatch(Session& session, const std::string& failure_prefix) {
     return false;
   }
   if (!hal_ExecSQL(session, 1)) {
-    session.trig.ReturnMsg = failure_prefix + session.ErrorText;
+    TriggerValues& t = session.trig;
+    t.StatusWritten = false;
+    t.ClaimLost = !ClaimHeld(session, t.TrigRecID);
+    t.ReturnMsg = t.ClaimLost ? ClaimLostMessage(session, t.TrigRecID)
+                              : failure_prefix + session.ErrorText;
     return false;
   }
   session.trig.TrigStatus = kTriggerDone;

@@ -20,6 +20,14 @@ struct TriggerValues {
   // Set by AddTriggerDoneSQL: the handler's batch carries the final status.
   // The dispatcher then writes no second status when the handler succeeds.
   bool StatusWritten = false;
+  // The token of the claim this server holds on its triggers, kept by the
+  // dispatcher for every trigger of the claim. Every status write is fenced
+  // by it: the write lands only while the row is still "P" under this token.
+  long long ClaimToken = 0;
+  // Set when a fenced write found the claim gone (freed as stale and taken
+  // by another run): nothing of the trigger was committed, ReturnMsg says
+  // so, and the row is left to the claim's new owner.
+  bool ClaimLost = false;
 };
 
 }  // namespace halhq

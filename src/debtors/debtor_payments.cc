@@ -12,10 +12,15 @@ namespace {
 
 constexpr const char* kPaymentsUnit = "SysHQ_DEBPayments";
 
-// "[CO] = '01' AND [Branch] = '001' AND [TxTp] = 'DEBPMT' AND [DocNo] = 'R1'"
+// This payment: "[CO] = '01' AND [Branch] = '001' AND [SourceBranch] = '002'
+// AND [TxTp] = 'DEBPMT' AND [DocNo] = 'R1'". Branches that share a debtor
+// branch number their payments apart: the branch where the payment was taken
+// (the logged-in branch, which the ledger row records as its SourceBranch)
+// tells them apart, in the document read and in the ledger look-up alike.
 std::string DocumentKey(const Session& session) {
   return "[CO] = " + QuotedStr(session.ctx.CO) + " AND [Branch] = " +
-         QuotedStr(session.ctx.SHDEB) + " AND [TxTp] = " + QuotedStr(session.trig.TrigTxTp) +
+         QuotedStr(session.ctx.SHDEB) + " AND [SourceBranch] = " +
+         QuotedStr(session.ctx.Branch) + " AND [TxTp] = " + QuotedStr(session.trig.TrigTxTp) +
          " AND [DocNo] = " + QuotedStr(session.trig.TrigDocNo);
 }
 
@@ -79,11 +84,8 @@ bool debpmt_IsProcessed(Session& session, bool& failed) {
   failed = false;
   try {
     return !CompanyDb(session)
-                .Query("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) WHERE [CO] = " +
-                       QuotedStr(session.ctx.CO) + " AND [Branch] = " +
-                       QuotedStr(session.ctx.SHDEB) + " AND [Account] = " +
-                       QuotedStr(t.TrigAccount) + " AND [TxTp] = " + QuotedStr(t.TrigTxTp) +
-                       " AND [DocNo] = " + QuotedStr(t.TrigDocNo))
+                .Query("SELECT [RecID] FROM DEBTxan WITH (NOLOCK) WHERE " +
+                       DocumentKey(session) + " AND [Account] = " + QuotedStr(t.TrigAccount))
                 .Empty();
   } catch (const db::DbError& e) {
     ReadError(session, "DEBTxan", "debpmt_IsProcessed", e, "debpmt_IsProcessed");
@@ -102,6 +104,8 @@ bool debpmt_Post_Payment(Session& session, const db::ResultSet& header) {
     return false;
   }
   const bool posted = ExecTriggerBatch(session, "[debpmt_Post_Payment] ");
+  // A trigger taken over by another server is that server's to finish.
+  if (session.trig.ClaimLost) return false;
   // The balances are rebuilt whatever the posting gave; the posting's
   // message wins when both fail.
   const std::string posting_message = session.trig.ReturnMsg;

@@ -13,6 +13,8 @@
 //   [debpmt_IsProcessed] SQL Error on Table: DEBTxan :- <db message>
 //   Error Writing DEBTxan : <writer result>
 //   [debpmt_Post_Payment] <db message>           the posting batch failed
+//   [HQ-CLAIM-001] Claim Lost: ...                 the claim was taken over; the
+//                                                  row is left to its new owner
 //   [deb_Calc_OI_Aged_Balance] <reason>          the rebuild failed
 #ifndef HALHQ_DEBTORS_DEBTOR_PAYMENTS_H_
 #define HALHQ_DEBTORS_DEBTOR_PAYMENTS_H_
@@ -26,11 +28,13 @@ namespace halhq {
 // The handler of every "DEBPM..." trigger.
 bool debpmt_Process_Payment(Session& session);
 
-// Reads the payment document's header (CO, SHDEB, TrigTxTp, TrigDocNo) into
-// `header` and checks that its payments can be read.
+// Reads the payment document's header (CO, SHDEB, the logged-in branch as
+// its SourceBranch, TrigTxTp, TrigDocNo) into `header` and checks that its
+// payments can be read.
 bool debpmt_Read_Payment(Session& session, db::ResultSet& header);
 
-// True when DEBTxan already holds the document. A failed look-up is an
+// True when DEBTxan already holds this document: the same company, debtor
+// branch, source branch, type, number and account. A failed look-up is an
 // error, not "not posted": `failed` is set and ReturnMsg says why.
 bool debpmt_IsProcessed(Session& session, bool& failed);
 

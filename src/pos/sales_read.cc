@@ -117,8 +117,9 @@ bool poscsh_Check_Processed(Session& session, const SalesDocument& doc, bool& po
     rs = CompanyDb(session).Query(
         "SELECT [RecID], [DTODate], [DTOTime]  FROM DEBTxan WITH (NOLOCK) WHERE CO = " +
         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHDEB) +
-        " AND Account = " + QuotedStr(doc.Account) + " AND TxTp = " + QuotedStr(doc.TxTp) +
-        " AND DocNo = " + QuotedStr(doc.DocNo));
+        " AND SourceBranch = " + QuotedStr(doc.SourceBranch) + " AND Account = " +
+        QuotedStr(doc.Account) + " AND TxTp = " + QuotedStr(doc.TxTp) + " AND DocNo = " +
+        QuotedStr(doc.DocNo));
   } catch (const db::DbError& e) {
     // The log line of this read has always opened without its bracket.
     LogLine(session, std::string("HQ-POSCSH-002] Error Reading DEBTxan\r") + e.what());

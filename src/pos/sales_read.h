@@ -14,7 +14,10 @@ namespace halhq {
 // Reads the document's DOCPayments rows into doc.payments (none is fine).
 bool poscsh_Read_DOCPayments(Session& session, SalesDocument& doc);
 
-// Looks for the document's DEBTxan row on the shared debtor branch. Sets
+// Looks for this document's DEBTxan row on the shared debtor branch: the same
+// company, source branch, type, number and account. Branches that share a
+// debtor branch number their documents apart, so another branch's document
+// of the same number is not this one. Sets
 // `posted` when there is one, with ReturnMsg "[HQ-POSCSH-001] Document
 // Previously Processed on <DTODate> at <DTOTime>". False only on a database
 // error.

@@ -66,8 +66,11 @@ std::string ProgressLine(const TriggerValues& t, size_t i, size_t n) {
   return line;
 }
 
+// The claim token stays: it fences every status write of the claim's rows.
 void LoadTriggerValues(const WorkGrid& grid, size_t row, TriggerValues& t) {
+  const long long token = t.ClaimToken;
   t = TriggerValues{};
+  t.ClaimToken = token;
   t.TrigRecID = std::atoll(grid.Cell(row, "RecID").c_str());
   t.TrigCO = grid.Cell(row, "CO");
   t.TrigBranch = grid.Cell(row, "Branch");
@@ -105,6 +108,7 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
     std::string today = ServerDate(session);
     FreeStaleClaims(session, today, cutoff);
     long long token = NextClaimToken();
+    session.trig.ClaimToken = token;
     Claim(session, today, token);
     rows = CompanyDb(session).Query("SELECT * FROM SvrHQTrig WITH (NOLOCK) WHERE " +
                                      QueueScope(session) +
@@ -167,6 +171,9 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
       t.TrigStatus = "9";
     }
     LogLine(session, message);
+    // The claim was freed and taken by another run while the handler worked:
+    // nothing of the trigger was committed and its new owner writes its status.
+    if (t.ClaimLost) continue;
     // A handler that committed its postings wrote the final status in the
     // same transaction; writing it again would only repeat the same row.
     if (t.TrigStatus == "9" && t.StatusWritten) continue;
@@ -176,14 +183,15 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
 
 bool hq_SetTriggerStatus(Session& session, const std::string& status, const std::string& message,
                          long long rec_id) {
-  std::string statement;
+  ClearSQL(session.batch);
   try {
-    statement = TriggerStatusSQL(session, status, message, rec_id);
+    AddTriggerStatusSQL(session, status, message, rec_id);
   } catch (const db::DbError&) {
     return false;  // reported by ServerDate; the row stays claimed until freed
   }
-  AddSQL(session.batch, statement, "NEW");
-  return hal_ExecSQL(session, 1);
+  if (hal_ExecSQL(session, 1)) return true;
+  if (!ClaimHeld(session, rec_id)) LogLine(session, ClaimLostMessage(session, rec_id));
+  return false;
 }
 
 }  // namespace halhq

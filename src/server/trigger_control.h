@@ -6,7 +6,10 @@
 // Several servers may work one company database: a claim marks its rows with
 // its own token, only rows still waiting ("0") are taken, and each server
 // reads back only its own rows. Claims older than fifteen minutes (same
-// server date) or from an earlier date are freed for a new claim. POSINF rows
+// server date) or from an earlier date are freed for a new claim, even while
+// their server still works them; so every status write is fenced by the claim
+// token (core/trigger_status.h): a trigger whose claim was taken over commits
+// nothing and is left to its new owner, and the log says so. POSINF rows
 // belong to the Infinity step and are never touched here.
 #ifndef HALHQ_SERVER_TRIGGER_CONTROL_H_
 #define HALHQ_SERVER_TRIGGER_CONTROL_H_
@@ -35,7 +38,9 @@ bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows);
 void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers);
 
 // Writes the final status and the message (cut to 1024 characters) of one
-// trigger in a batch of its own; the result of the batch.
+// trigger in a batch of its own, fenced by session.trig.ClaimToken; the
+// result of the batch. When the claim is no longer this server's nothing is
+// written and the claim-lost line is logged.
 bool hq_SetTriggerStatus(Session& session, const std::string& status,
                          const std::string& message, long long rec_id);
 

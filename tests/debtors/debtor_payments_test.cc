@@ -94,6 +94,32 @@ TEST_F(DebtorPaymentTest, PaymentTriggeredTwiceIsPostedOnce) {
   EXPECT_DOUBLE_EQ(Bucket(202503, "DCurr"), -120);
 }
 
+// Branches 002 and 003 share the debtor branch 001 and number their payments
+// apart: branch 003's R100 (read first, already in the ledger) is not branch
+// 002's. Branch 002's R100 is read and posted as its own, once.
+TEST_F(DebtorPaymentTest, AnotherBranchsPaymentOfTheSameNumberIsNotThisOne) {
+  f_.Exec(demo::InsertRow(
+      "DOCHeader", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", "003"}, {"TxTp", "DEBPMT"},
+                    {"DocNo", "R100"}, {"Account", "D1001"}, {"DrCr", "C"},
+                    {"TranDate", "2025/03/01"}, {"AP", "202503"}, {"TotalIncl", "75"}}));
+  f_.Exec(demo::InsertRow(
+      "DEBTxan", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", "003"}, {"DebtorType", "D"},
+                  {"Account", "D1001"}, {"AP", "202503"}, {"TxTp", "DEBPMT"}, {"DocNo", "R100"},
+                  {"Amount", "75"}, {"DrCr", "C"}, {"Balance", "75"}}));
+  AddPaymentDocument();
+  f_.AddTrigger("DEBPMT", "D1001", "R100");
+
+  f_.RunQueue();
+  f_.AddTrigger("DEBPMT", "D1001", "R100");
+  f_.RunQueue();
+
+  EXPECT_EQ(f_.TriggerStatus(1), "9");
+  EXPECT_EQ(f_.TriggerMessage(1), "Branch [002] : 1/1 - [DEBPMT] -  R100...DONE");
+  EXPECT_EQ(f_.TriggerStatus(2), "9");
+  EXPECT_EQ(f_.Rows("SELECT [SourceBranch], [Amount] FROM DEBTxan ORDER BY [RecID]"),
+            "003 75,002 120");
+}
+
 TEST_F(DebtorPaymentTest, CreditsPayTheOldestDebitsFirst) {
   AddLedger(202501, "INV1", 100, "D");
   AddLedger(202503, "INV2", 50, "D");

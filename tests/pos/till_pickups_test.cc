@@ -113,10 +113,11 @@ TEST_F(TillPickupsTest, FailedBatchLeavesTriggerFailedWithDatabaseMessage) {
 TEST_F(TillPickupsTest, PostingsAndDoneStatusCommitTogether) {
   AddPickup("500, 0, 0, 0, 0, 0, 0, 0, 0, 0");
   t.Exec(
-      "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp]) VALUES ('P', '01', '001', "
-      "'POSPUP')");
+      "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [ProcessMacID]) VALUES ('P', "
+      "'01', '001', 'POSPUP', '7654321')");
   TriggerValues& trig = t.f.session.trig;
   trig.TrigRecID = std::stoll(t.f.Scalar("SELECT MAX([RecID]) FROM SvrHQTrig"));
+  trig.ClaimToken = 7654321;
   trig.TrigBranch = "001";
   trig.TrigAccount = "01";
   trig.TrigStockCode = "7";

@@ -16,6 +16,7 @@
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
+#include "core/trigger_batch.h"
 #include "core/trigger_status.h"
 #include "schema/schema.h"
 #include "support/plain_sqlite.h"
@@ -266,11 +267,59 @@ TEST_F(TriggerQueueTest, BadRowsAreFinishedAndTheNextRuns) {
   EXPECT_EQ(rs.AsString(3, "ReturnMsg"), "Branch [001] : 4/4 - [POSVDS] -  LAST...DONE");
 }
 
+// Claims the waiting rows for this session, as hq_ClaimTriggers does, under
+// claim `token`.
+void ClaimAll(SessionFixture& f, long long token) {
+  f.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ProcessMacID] = " + QuotedStr(IntToStr(token)));
+  f.session.trig.ClaimToken = token;
+}
+
 TEST_F(TriggerQueueTest, MessageCutNeverSplitsACharacter) {
   AddTriggers(1, "X");
+  ClaimAll(f_, 7654321);
   std::string message = std::string(1023, 'a') + "\xC3\xA9" + "tail";
   EXPECT_TRUE(hq_SetTriggerStatus(f_.session, "2", message, 1));
   EXPECT_EQ(f_.Scalar("SELECT [ReturnMsg] FROM SvrHQTrig"), std::string(1023, 'a') + "\xC3\xA9");
+}
+
+// The dispatcher's own status write (failures, triggers finished without
+// postings) is fenced as well: a claim taken over by another server keeps the
+// status its new owner gives it, and the log says why nothing was written.
+TEST_F(TriggerQueueTest, StatusWriteOfALostClaimWritesNothing) {
+  AddTriggers(1, "X");
+  ClaimAll(f_, 1111111);
+  f_.session.trig.ClaimToken = 7654321;
+
+  EXPECT_FALSE(hq_SetTriggerStatus(f_.session, "2", "[HQ-X-001] failed", 1));
+
+  EXPECT_EQ(f_.Rows("SELECT [Status], [ProcessMacID], [ReturnMsg] FROM SvrHQTrig"),
+            "P 1111111 ");
+  EXPECT_TRUE(f_.ui.Logged("[HQ-CLAIM-001] Claim Lost: SvrHQTrig 1 is no longer held by claim "
+                           "7654321; nothing was committed and the trigger is left to the "
+                           "server that holds it"));
+}
+
+// A handler whose claim is taken over while it works: its postings roll
+// back, no status is written after it, and the row is its new owner's.
+TEST_F(TriggerQueueTest, HandlerThatLosesItsClaimLeavesTheRowToItsNewOwner) {
+  AddTriggers(1, "POSPUP");
+  TriggerHandlers handlers;
+  handlers.pickup = [&](Session& s) {
+    // Another server frees the claim as stale and takes the row.
+    f_.OpenCompany()->Execute("UPDATE SvrHQTrig SET [ProcessMacID] = '1111111'");
+    AddSQL(s.batch, "INSERT INTO SvrTrig ([CO], [TxTp]) VALUES ('01', 'POSTED')", "NEW");
+    return ExecTriggerBatch(s, "[x] ");
+  };
+
+  hq_ClaimTriggers(f_.session, handlers);
+
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
+  EXPECT_EQ(f_.Rows("SELECT [Status], [ProcessMacID], [ReturnMsg] FROM SvrHQTrig"),
+            "P 1111111 ");
+  EXPECT_TRUE(f_.ui.Logged("[HQ-CLAIM-001] Claim Lost: SvrHQTrig 1 is no longer held by claim " +
+                           IntToStr(f_.session.trig.ClaimToken) +
+                           "; nothing was committed and the trigger is left to the server "
+                           "that holds it"));
 }
 
 TEST_F(TriggerQueueTest, ReadFailureIsLoggedAndNothingRuns) {

@@ -176,4 +176,22 @@ bool ParseExec(std::string_view statement, ExecCall* out) {
   return true;
 }
 
+bool ParseThrow(std::string_view statement, std::string* message_literal) {
+  std::vector<SqlToken> t = Tokenize(statement);
+  size_t i = SkipSpace(t, 0);
+  if (i >= t.size() || !t[i].IsWord("THROW")) return false;
+  std::vector<const SqlToken*> parts;
+  for (++i; i < t.size(); ++i) {
+    if (t[i].kind != SqlToken::kSpace) parts.push_back(&t[i]);
+  }
+  // number , 'message' , state
+  if (parts.size() != 5 || parts[0]->kind != SqlToken::kNumber || !parts[1]->IsPunct(',') ||
+      parts[2]->kind != SqlToken::kLiteral || !parts[3]->IsPunct(',') ||
+      parts[4]->kind != SqlToken::kNumber) {
+    return false;
+  }
+  *message_literal = parts[2]->text;
+  return true;
+}
+
 }  // namespace halhq::db::sqlite

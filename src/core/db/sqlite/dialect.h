@@ -4,8 +4,8 @@
 //   SELECT [RecID] FROM SvrHQTrig WHERE ... LIMIT 200
 // and, when the clock is mapped, current_timestamp becomes halhq_now(), a
 // function the SQLite backend answers from the session clock.
-// IF EXISTS ( ... ) ... ELSE ... and EXEC are parsed here and run by the
-// backend, since SQLite has no such statements.
+// IF EXISTS ( ... ) ... ELSE ..., EXEC and THROW are parsed here and run by
+// the backend, since SQLite has no such statements.
 #ifndef HALHQ_CORE_DB_SQLITE_DIALECT_H_
 #define HALHQ_CORE_DB_SQLITE_DIALECT_H_
 
@@ -36,6 +36,9 @@ struct ExecCall {
   std::vector<std::string> args;
 };
 bool ParseExec(std::string_view statement, ExecCall* out);
+
+// THROW number, 'message', state: the message literal as written (quoted).
+bool ParseThrow(std::string_view statement, std::string* message_literal);
 
 }  // namespace halhq::db::sqlite
 

@@ -125,6 +125,8 @@ void SqliteConnection::ExecuteStatement(const std::string& statement) {
     Query(statement);
     return;
   }
+  std::string thrown;
+  if (ParseThrow(statement, &thrown)) throw DbError(ArgValue(thrown, {}));
   Exec(Adapt(statement, true));
 }
 
