@@ -25,6 +25,12 @@ namespace halhq {
 // ClaimLostMessage with ClaimLost set: the dispatcher then writes no status.
 bool ExecTriggerBatch(Session& session, const std::string& failure_prefix);
 
+// For a handler that must commit part of its work before the batch that
+// carries its final status: appends AddClaimRenewalSQL to session.batch and
+// runs it. The trigger stays "P"; the result and ReturnMsg are as for
+// ExecTriggerBatch (a lost claim sets ClaimLost, nothing is committed).
+bool ExecClaimedBatch(Session& session, const std::string& failure_prefix);
+
 }  // namespace halhq
 
 #endif  // HALHQ_CORE_TRIGGER_BATCH_H_

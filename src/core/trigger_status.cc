@@ -15,6 +15,16 @@ std::string ClaimedRow(const Session& session, long long rec_id, const std::stri
          " AND [ProcessMacID] = " + QuotedStr(IntToStr(session.trig.ClaimToken));
 }
 
+// Read after the write, inside its transaction: the written row holds the
+// writer's own lock, so no other server can free or take it in between.
+void AddClaimCheckSQL(Session& session, long long rec_id, const std::string& status) {
+  AddSQL(session.batch,
+         "IF NOT EXISTS ( SELECT [RecID] FROM SvrHQTrig WHERE " +
+             ClaimedRow(session, rec_id, status) + " ) THROW 50001, " +
+             QuotedStr(ClaimLostMessage(session, rec_id)) + ", 1",
+         "");
+}
+
 }  // namespace
 
 void AddTriggerStatusSQL(Session& session, const std::string& status,
@@ -25,13 +35,18 @@ void AddTriggerStatusSQL(Session& session, const std::string& status,
       ", [ProcessDate] = " + QuotedStr(ServerDate(session)) + ", [ProcessTime] = " +
       QuotedStr(NowTime(session)) + ", [ProcessUser] = 'HQSERVER' WHERE " +
       ClaimedRow(session, rec_id, "P");
-  // Read after the write, inside its transaction: the written row holds the
-  // writer's own lock, so no other server can free or take it in between.
-  const std::string check = "IF NOT EXISTS ( SELECT [RecID] FROM SvrHQTrig WHERE " +
-                            ClaimedRow(session, rec_id, status) + " ) THROW 50001, " +
-                            QuotedStr(ClaimLostMessage(session, rec_id)) + ", 1";
   AddSQL(session.batch, update, "");
-  AddSQL(session.batch, check, "");
+  AddClaimCheckSQL(session, rec_id, status);
+}
+
+void AddClaimRenewalSQL(Session& session) {
+  const long long rec_id = session.trig.TrigRecID;
+  AddSQL(session.batch,
+         "UPDATE SvrHQTrig SET [ProcessDate] = " + QuotedStr(ServerDate(session)) +
+             ", [ProcessTime] = " + QuotedStr(NowTime(session)) + " WHERE " +
+             ClaimedRow(session, rec_id, "P"),
+         "");
+  AddClaimCheckSQL(session, rec_id, "P");
 }
 
 bool AddTriggerDoneSQL(Session& session) {

@@ -42,6 +42,14 @@ inline constexpr size_t kReturnMsgWidth = 1024;
 void AddTriggerStatusSQL(Session& session, const std::string& status,
                          const std::string& message, long long rec_id);
 
+// Appends to session.batch a write that renews this server's claim on the
+// trigger being dispatched (its ProcessDate and ProcessTime move to now, the
+// row stays "P") and the same check as above, for a handler that commits part
+// of its work before the batch that carries its final status: that part too
+// commits only while the claim is still this server's. Throws db::DbError
+// when the server date cannot be read; the batch is then as it was.
+void AddClaimRenewalSQL(Session& session);
+
 // Appends the status "9" statements of the trigger being dispatched (its
 // DoneMessage) to session.batch and marks the trigger StatusWritten. False,
 // with the reason in session.trig.ReturnMsg, when they cannot be built.

@@ -118,7 +118,7 @@ std::string BalanceRowSQL(Session& session, const std::string& account, int ap,
 
 }  // namespace
 
-bool deb_Calc_OI_Aged_Balance(Session& session, const std::string& account) {
+bool AddAgedBalanceRebuildSQL(Session& session, const std::string& account) {
   int min_ap = 0;
   if (!ReadMinAP(session, account, min_ap)) return false;
   int start = 0;
@@ -144,6 +144,11 @@ bool deb_Calc_OI_Aged_Balance(Session& session, const std::string& account) {
       return false;
     }
   }
+  return true;
+}
+
+bool deb_Calc_OI_Aged_Balance(Session& session, const std::string& account) {
+  if (!AddAgedBalanceRebuildSQL(session, account)) return false;
   if (!hal_ExecSQL(session, 1)) {
     return Fail(session, "SQL Error on Table: DEBBalance :- " + session.ErrorText);
   }

@@ -35,6 +35,13 @@ namespace halhq {
 //   a message of the routines below.
 bool deb_Calc_OI_Aged_Balance(Session& session, const std::string& account);
 
+// The rebuild's statements without running them: reads everything and starts
+// a new session.batch with the DELETE and every period's row, for a caller
+// that commits them together with statements of its own. False, with the
+// batch empty and the reason in session.trig.ReturnMsg, on the read failures
+// above.
+bool AddAgedBalanceRebuildSQL(Session& session, const std::string& account);
+
 // Adds the row of period `ap` to session.batch. False when the periods up to
 // `ap` are none ("[dbal_Calculate_Balance] No accounting periods up to <ap>")
 // or cannot be read ("[dbal_Calculate_Balance] SQL Error on Table: SysAP :-

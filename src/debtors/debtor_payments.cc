@@ -34,6 +34,15 @@ void ReadError(Session& session, const std::string& table, const std::string& ro
       "[" + routine + "] SQL Error on Table: " + table + " :- " + e.what();
 }
 
+// The account's rebuilt balances and the trigger's status "9" commit in one
+// transaction, fenced by the claim: a trigger is never "9" while its
+// balances still lack the payment, and a rebuild that fails leaves the
+// trigger "P" for the dispatcher's "2" with the reason.
+bool FinishWithRebuiltBalances(Session& session) {
+  if (!AddAgedBalanceRebuildSQL(session, session.trig.TrigAccount)) return false;
+  return ExecTriggerBatch(session, "[deb_Calc_OI_Aged_Balance] SQL Error on Table: DEBBalance :- ");
+}
+
 }  // namespace
 
 bool debpmt_Process_Payment(Session& session) {
@@ -44,8 +53,13 @@ bool debpmt_Process_Payment(Session& session) {
   if (debpmt_Read_Payment(session, header)) {
     bool failed = false;
     if (debpmt_IsProcessed(session, failed)) {
+      // The ledger row may have been committed by a run that ended before its
+      // balances and status: the rebuild (idempotent) finishes it now.
+      if (!FinishWithRebuiltBalances(session)) {
+        t.TrigStatus = "2";
+        return false;
+      }
       t.ReturnMsg = "Payment Already Processed";
-      t.TrigStatus = "9";
       return true;
     }
     posted = !failed && debpmt_Post_Payment(session, header);
@@ -103,15 +117,18 @@ bool debpmt_Post_Payment(Session& session, const db::ResultSet& header) {
     session.trig.ReturnMsg = std::string("[debpmt_Post_Payment] ") + e.what();
     return false;
   }
-  const bool posted = ExecTriggerBatch(session, "[debpmt_Post_Payment] ");
-  // A trigger taken over by another server is that server's to finish.
-  if (session.trig.ClaimLost) return false;
-  // The balances are rebuilt whatever the posting gave; the posting's
-  // message wins when both fail.
-  const std::string posting_message = session.trig.ReturnMsg;
-  const bool rebuilt = deb_Calc_OI_Aged_Balance(session, session.trig.TrigAccount);
-  if (!posted) session.trig.ReturnMsg = posting_message;
-  return posted && rebuilt;
+  // The ledger row commits first, fenced by the claim: the rebuild must read
+  // it back. A trigger taken over by another server is that server's.
+  if (!ExecClaimedBatch(session, "[debpmt_Post_Payment] ")) {
+    if (session.trig.ClaimLost) return false;
+    // The balances are rebuilt whatever the posting gave; the posting's
+    // message wins.
+    const std::string posting_message = session.trig.ReturnMsg;
+    deb_Calc_OI_Aged_Balance(session, session.trig.TrigAccount);
+    session.trig.ReturnMsg = posting_message;
+    return false;
+  }
+  return FinishWithRebuiltBalances(session);
 }
 
 bool debpmt_Write_DebTxan(Session& session, TDebTxan& writer, const db::ResultSet& h) {

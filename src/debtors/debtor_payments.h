@@ -3,9 +3,12 @@
 // "DEBPM". The head office posts it once into DEBTxan (CO, SHDEB) and then
 // rebuilds the debtor's aged balances (balance_recalc.h).
 //
-// The ledger row and the trigger's status "9" commit in one transaction; the
-// balance rebuild follows in transactions of its own. A second trigger for a
-// posted document writes nothing and ends "9" ("Payment Already Processed").
+// The ledger row commits first, fenced by the claim (the rebuild reads it
+// back); the rebuilt balances and the trigger's status "9" then commit
+// together, so a trigger is never "9" while its balances lack the payment. A
+// trigger for a document already in the ledger (a second trigger, or a run
+// that ended between the two commits) posts nothing, rebuilds the balances
+// with its status "9" ("Payment Already Processed").
 // Failures, in ReturnMsg (the trigger ends "2"):
 //   Payment Document NOT FOUND : [<TrigCO>/<TrigBranch>] - <TrigDocNo>
 //   [debpmt_Read_Payment] SQL Error on Table: DOCHeader :- <db message>

@@ -70,6 +70,20 @@ TEST_F(TriggerBatchTest, RefusedBatchWritesNothingAndSaysWhy) {
   EXPECT_TRUE(f.session.batch.Empty(1));
 }
 
+// A handler's earlier commit (the rows its final batch must read back)
+// renews the claim and leaves the trigger "P" for that final batch.
+TEST_F(TriggerBatchTest, ClaimedBatchCommitsAndKeepsTheClaim) {
+  AddPosting("SvrTrig");
+
+  ASSERT_TRUE(ExecClaimedBatch(f.session, "[x] "));
+
+  EXPECT_EQ(f.session.trig.TrigStatus, "1");
+  EXPECT_FALSE(f.session.trig.StatusWritten);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] = 'POSTED'"), "1");
+  EXPECT_EQ(f.Rows("SELECT [Status], [ProcessMacID], [ProcessTime] FROM SvrHQTrig"),
+            "P 7654321 08:04:09");
+}
+
 // Without the server date the status statement cannot be built: the
 // postings are not run either.
 TEST_F(TriggerBatchTest, UnreadableServerDateRunsNothing) {
@@ -116,6 +130,25 @@ TEST_P(LostClaimTest, PostingsRollBackAndTheRowIsLeftToItsOwner) {
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
   EXPECT_EQ(f.Rows("SELECT [Status], [ProcessMacID], [ReturnMsg] FROM SvrHQTrig"),
             std::string(c.status) + " " + c.token + " ");
+  EXPECT_TRUE(f.session.batch.Empty(1));
+}
+
+// The earlier commit of a handler is fenced the same way: a handler whose
+// claim is gone commits nothing at all.
+TEST_P(LostClaimTest, ClaimedBatchCommitsNothing) {
+  const LostClaimCase& c = GetParam();
+  f.Exec("UPDATE SvrHQTrig SET [Status] = " + QuotedStr(c.status) +
+         ", [ProcessMacID] = " + QuotedStr(c.token));
+  AddPosting("SvrTrig");
+
+  EXPECT_FALSE(ExecClaimedBatch(f.session, "[x] "));
+
+  EXPECT_TRUE(f.session.trig.ClaimLost);
+  EXPECT_TRUE(f.session.trig.ReturnMsg.starts_with("[HQ-CLAIM-001] Claim Lost: "))
+      << f.session.trig.ReturnMsg;
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM SvrTrig"), "0");
+  EXPECT_EQ(f.Rows("SELECT [Status], [ProcessMacID] FROM SvrHQTrig"),
+            std::string(c.status) + " " + c.token);
   EXPECT_TRUE(f.session.batch.Empty(1));
 }
 

@@ -1,5 +1,5 @@
-// Debtor payments: posted once into the ledger under the debtor branch, the
-// trigger's status in the same transaction, then the aged balances rebuilt.
+// Debtor payments: posted once into the ledger under the debtor branch, then
+// the aged balances rebuilt in the transaction of the trigger's status.
 #include <gtest/gtest.h>
 
 #include "core/stamps.h"
@@ -193,6 +193,32 @@ TEST_F(DebtorPaymentTest, FailingBatchLeavesTheTriggerFailedWithTheDatabaseMessa
                 EngineError(f_.company(), "INSERT INTO DEBTxan ([CO]) VALUES ('01')"));
   EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM DEBTxanRows"), "0");
   ASSERT_EQ(f_.ui.boxes.size(), 1u);
+}
+
+// A rebuild that fails after the ledger row committed fails the trigger with
+// the reason, never "9" with balances that lack the payment; a second run
+// posts nothing more and finishes the balances.
+TEST_F(DebtorPaymentTest, FailedRebuildFailsTheTriggerAndARerunFinishesIt) {
+  AddPaymentDocument();
+  f_.AddTrigger("DEBPMT", "D1001", "R100");
+  {
+    TableChanges changes(f_.company());
+    changes.ReadOnlyView("DEBBalance");
+    f_.RunQueue();
+    EXPECT_EQ(f_.TriggerStatus(1), "2");
+    EXPECT_EQ(f_.TriggerMessage(1),
+              "[deb_Calc_OI_Aged_Balance] SQL Error on Table: DEBBalance :- " +
+                  EngineError(f_.company(), "DELETE FROM DEBBalance WHERE [CO] = '01'"));
+  }
+  EXPECT_EQ(f_.Count("DEBTxan"), "1");
+  EXPECT_EQ(f_.Count("DEBBalance"), "0");
+
+  f_.AddTrigger("DEBPMT", "D1001", "R100");
+  f_.RunQueue();
+
+  EXPECT_EQ(f_.TriggerStatus(2), "9");
+  EXPECT_EQ(f_.Count("DEBTxan"), "1");
+  EXPECT_DOUBLE_EQ(Bucket(202503, "DCurr"), -120);
 }
 
 // A failed look-up of the ledger must not post the payment a second time.
