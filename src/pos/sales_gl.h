@@ -12,7 +12,7 @@
 // False with the handler's message in session.trig.ReturnMsg:
 //   "[HQ-POSCSH-021] ERROR Posting GL Txans : <engine result>"
 //     (also System Error "HQ-POSCSH-021", routine "PostGL")
-//   "Error Posting Split GL"
+//   "Error Posting Split GL: <reason>"
 #ifndef HALHQ_POS_SALES_GL_H_
 #define HALHQ_POS_SALES_GL_H_
 

@@ -91,7 +91,8 @@ bool poscsh_Read_DOCDetails(Session& session, SalesDocument& doc) {
         " ORDER BY [LineNo]");
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-005] Error Reading DOCDetails\r") + e.what());
-    session.trig.ReturnMsg = "[HQ-POSCSH-005] SQL Error Reading DOCDetails";
+    session.trig.ReturnMsg =
+        std::string("[HQ-POSCSH-005] SQL Error Reading DOCDetails : ") + e.what();
     return false;
   }
   return true;

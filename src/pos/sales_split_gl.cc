@@ -47,8 +47,8 @@ bool poscsh_Post_SplitGL(Session& session, SalesDocument& doc) {
     session.ErrorText = e.what();
   }
   if (!posted) {
-    session.trig.ReturnMsg = "Error Posting Split GL";
-    LogLine(session, "Error Posting Split GL: " + session.ErrorText);
+    session.trig.ReturnMsg = "Error Posting Split GL: " + session.ErrorText;
+    LogLine(session, session.trig.ReturnMsg);
   }
   return posted;
 }

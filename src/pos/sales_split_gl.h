@@ -8,8 +8,8 @@
 // TranDate, AP and stamp (pos/glg_account_sale.h). A document whose TotalIncl
 // is 0 posts nothing. The document's GL trace number stays 0 on this path.
 //
-// Failure: "Error Posting Split GL" in session.trig.ReturnMsg; the reason is
-// in session.ErrorText and in the log.
+// Failure: "Error Posting Split GL: <reason>" in session.trig.ReturnMsg and in
+// the log; the reason alone in session.ErrorText.
 #ifndef HALHQ_POS_SALES_SPLIT_GL_H_
 #define HALHQ_POS_SALES_SPLIT_GL_H_
 

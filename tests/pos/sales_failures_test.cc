@@ -157,6 +157,9 @@ TEST_P(SalesReadFailureTest, FailsWithTheDatabasesMessageAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Reads, SalesReadFailureTest,
     ::testing::Values(
+        ReadFailureCase{"DocumentLines", CashSale("INV5", {{"BREAD700", 1, 17.99}}), "DOCDetails",
+                        "[HQ-POSCSH-005] SQL Error Reading DOCDetails : no such table: "
+                        "DOCDetails"},
         ReadFailureCase{"CostRefresh", CashSale("INV1", {{"BREAD700", 1, 17.99}}), "STKMaster",
                         "[poscsh_Read_STKMaster] SQL Error on Table: STKMaster :-no such table: "
                         "STKMaster"},

@@ -139,10 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SplitGlTest, UnbalancedDistributionFailsBeforeATraceIsDrawn) {
   EXPECT_FALSE(Post({.tx_tp = "POSASL", .account = "D001", .total_excl = 100,
                      .total_incl = 115, .total_vat = 14.8, .total_cost = 60}));
-  EXPECT_EQ(s.session().trig.ReturnMsg, "Error Posting Split GL");
-  EXPECT_EQ(s.session().ErrorText,
-            "Debit vs Credit Totals DO NOT MATCH\rCheck Ledger Setup for Stock Items\r"
-            "Debit : 175\rCredit : 174.8");
+  EXPECT_EQ(s.session().trig.ReturnMsg,
+            "Error Posting Split GL: Debit vs Credit Totals DO NOT MATCH\rCheck Ledger Setup "
+            "for Stock Items\rDebit : 175\rCredit : 174.8");
   EXPECT_TRUE(s.session().batch.Empty(1));
   EXPECT_EQ(Counter(), "41");
 }
@@ -165,8 +164,8 @@ TEST_F(SplitGlTest, MissingTraceCounterFailsTheDocument) {
   s.f.Exec("DELETE FROM SYSNUMBERS");
   EXPECT_FALSE(Post({.tx_tp = "POSASL", .account = "D001", .total_excl = 100,
                      .total_incl = 115, .total_vat = 15, .total_cost = 60}));
-  EXPECT_EQ(s.session().trig.ReturnMsg, "Error Posting Split GL");
-  EXPECT_EQ(s.session().ErrorText, "99 - NO Trace Numbering Record Found for Company : 01");
+  EXPECT_EQ(s.session().trig.ReturnMsg,
+            "Error Posting Split GL: 99 - NO Trace Numbering Record Found for Company : 01");
   EXPECT_TRUE(s.session().batch.Empty(1));
 }
 
