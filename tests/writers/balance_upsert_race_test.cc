@@ -101,6 +101,7 @@ TEST_P(BalanceUpsertRaceTest, SecondPosterNeverAddsASecondRow) {
   EXPECT_EQ(f.Scalar(std::string("SELECT COUNT(*) FROM ") + c.table), "1");
   const std::string total =
       f.Scalar(std::string("SELECT [") + c.amount_column + "] FROM " + c.table);
+  RecordProperty("second_poster", second_error.empty() ? "waited and added" : second_error);
   if (second_error.empty()) {
     EXPECT_EQ(total, "3");
   } else {
