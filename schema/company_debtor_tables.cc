@@ -171,7 +171,7 @@ Table DebBalance() {
       .Money(AgeBuckets("B"))
       .Money({"PDC"})
       .DtoStamp()
-      .Index({"CO", "Branch", "Account", "AP"})
+      .UniqueKey({"CO", "Branch", "Account", "AP"})
       .Build();
 }
 

@@ -32,7 +32,10 @@ Table StkDept() {
       .Build();
 }
 
-// One row per item and warehouse; movements are added, never recomputed.
+// One row per item and warehouse; movements are added, never recomputed. The
+// server's writer keeps its row with LinkCode empty; rows of other link codes,
+// which the on-hand reads sum per warehouse, may stand beside it, so the
+// unique key holds LinkCode.
 Table StkBalance() {
   return TableBuilder("STKBalance", kDb)
       .Text({"CO", "Branch"}, kCodeWidth)
@@ -52,7 +55,7 @@ Table StkBalance() {
       .Int({"Cases"})
       .Qty({"Weight"})
       .Int({"SplitQty"})
-      .Index({"CO", "Branch", "StockCode", "WH"})
+      .UniqueKey({"CO", "Branch", "StockCode", "LinkCode", "WH"})
       .Build();
 }
 
@@ -107,7 +110,7 @@ Table StkDailyStats() {
       .Qty({"InterQty", "InterlinkQty"})
       .Money({"InterCost", "Intersale"})
       .Int({"Units"})
-      .Index({"CO", "Branch", "StockCode", "LinkCode", "Period", "Dayno"})
+      .UniqueKey({"CO", "Branch", "StockCode", "LinkCode", "Period", "Dayno"})
       .Build();
 }
 
@@ -121,6 +124,7 @@ Table StkKitMaster() {
       .Build();
 }
 
+// The day's sales of a kit, added to by each document that sells it.
 Table StkKitSales() {
   return TableBuilder("STKKitSales", kDb)
       .Text({"CO", "Branch"}, kCodeWidth)
@@ -131,7 +135,7 @@ Table StkKitSales() {
       .Qty({"ReturnQty"})
       .Money({"ReturnCostex", "ReturnExcl", "ReturnRebate"})
       .DtoStamp()
-      .Index({"CO", "Branch", "StockCode", "Period", "Dayno"})
+      .UniqueKey({"CO", "Branch", "StockCode", "Period", "Dayno"})
       .Build();
 }
 

@@ -87,8 +87,8 @@ std::string SqlServerColumn(const Table& t, const Column& c) {
                      t.name, c.name, c.type == ColumnType::kText ? "''" : "0");
 }
 
-// The CREATE TABLE statement and then one CREATE INDEX per index, without
-// terminators.
+// The CREATE TABLE statement, one CREATE INDEX per index and the unique key's
+// CREATE UNIQUE INDEX, without terminators.
 std::vector<std::string> TableStatements(const Table& t, const std::string& schema_prefix,
                                          const ColumnWriter& column) {
   std::string qualified = schema_prefix + "[" + t.name + "]";
@@ -101,6 +101,10 @@ std::vector<std::string> TableStatements(const Table& t, const std::string& sche
   for (size_t i = 0; i < t.indexes.size(); ++i) {
     statements.push_back(fmt::format("CREATE INDEX [IX_{}_{}] ON {} ({})", t.name, i + 1, qualified,
                                      ColumnList(t.indexes[i])));
+  }
+  if (!t.unique_key.empty()) {
+    statements.push_back(fmt::format("CREATE UNIQUE INDEX [UX_{}_Key] ON {} ({})", t.name,
+                                     qualified, ColumnList(t.unique_key)));
   }
   return statements;
 }

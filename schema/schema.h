@@ -49,6 +49,11 @@ struct Table {
   std::vector<Column> columns;
   // Plain (non-unique) indexes, each a list of column names.
   std::vector<std::vector<std::string>> indexes;
+  // The natural key of a balance table, kept unique by the index
+  // UX_<table>_Key: the upserts that add movements to its rows expect one row
+  // per key, and a second poster that raced the first for a new key fails
+  // instead of adding a second row. Empty for every other table.
+  std::vector<std::string> unique_key;
 };
 
 // Every table of every database, grouped by database.
@@ -64,7 +69,7 @@ int TextWidth(std::string_view table, std::string_view column);
 std::string DatabaseName(Database db);
 
 // The statements that create an empty database of the kind, separated by ";":
-// the tables, their indexes and the key trim triggers. A plain SQLite script
+// the tables, their indexes (unique keys included) and the key trim triggers. A plain SQLite script
 // (sqlite3 shell, sqlite3_exec); a trigger body holds a ";" of its own.
 std::string SqliteDdl(Database db);
 

@@ -7,10 +7,14 @@
 namespace halhq::schema {
 namespace {
 
+bool Holds(const std::vector<std::string>& index, const std::string& column) {
+  return std::find(index.begin(), index.end(), column) != index.end();
+}
+
 bool Indexed(const Table& t, const std::string& column) {
-  return std::any_of(t.indexes.begin(), t.indexes.end(), [&](const auto& index) {
-    return std::find(index.begin(), index.end(), column) != index.end();
-  });
+  return Holds(t.unique_key, column) ||
+         std::any_of(t.indexes.begin(), t.indexes.end(),
+                     [&](const auto& index) { return Holds(index, column); });
 }
 
 // Joins one fragment per column, each made by `part` from the column name.

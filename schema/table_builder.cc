@@ -62,4 +62,9 @@ TableBuilder& TableBuilder::Index(std::vector<std::string> columns) {
   return *this;
 }
 
+TableBuilder& TableBuilder::UniqueKey(std::vector<std::string> columns) {
+  table_.unique_key = std::move(columns);
+  return *this;
+}
+
 }  // namespace halhq::schema

@@ -49,6 +49,8 @@ class TableBuilder {
   // DTODate, DTOTime, DTOUser (`user_width` characters), DTOMacID.
   TableBuilder& DtoStamp(int user_width = kUserWidth);
   TableBuilder& Index(std::vector<std::string> columns);
+  // The table's unique natural key (Table::unique_key).
+  TableBuilder& UniqueKey(std::vector<std::string> columns);
 
   Table Build() const { return table_; }
 

@@ -8,6 +8,7 @@
 #include "core/sql_text.h"
 #include "core/stamps.h"
 #include "core/system_error.h"
+#include "writers/upsert_lock.h"
 
 namespace halhq {
 namespace {
@@ -104,7 +105,7 @@ std::string BalanceRowSQL(Session& session, const std::string& account, int ap,
     set += std::string("[") + kOpenColumns[i] + "] = " + Amount(open[i]) + ", ";
     open_values += (i > 0 ? ", " : "") + Amount(open[i]);
   }
-  return "IF EXISTS ( SELECT [RecID] FROM DEBBalance WITH (NOLOCK) WHERE " + key +
+  return std::string("IF EXISTS ( SELECT [RecID] FROM DEBBalance ") + kUpsertLock + " WHERE " + key +
          " ) UPDATE DEBBalance SET " + set + "[DTODate] = " + date + ", [DTOTime] = " + time +
          ", [DTOUser] = " + user + ", [DTOMacID] = " + mac + " WHERE " + key +
          " ELSE INSERT INTO DEBBalance ( [CO], [Branch], [DebtorType], [Account], [AP], [DCurr], "

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "context/parameters.h"
-#include "writers/column_text.h"
-#include "core/exec_sql.h"
 #include "core/log.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
-#include "core/trigger_status.h"
+#include "infinity/accepted_batch.h"
 #include "infinity/batch_send.h"
+#include "infinity/batch_status.h"
 #include "infinity/trigger_seeding.h"
 
 namespace halhq {
@@ -72,28 +71,6 @@ bool Read_InfinityTriggers(Session& session, const ServerFields& f, db::ResultSe
   return true;
 }
 
-// Every trigger of the batch gets the status and the message, in one
-// transaction. The message is cut to the column without splitting a
-// character.
-bool Update_InfinityTriggerStatus(Session& session, const db::ResultSet& triggers,
-                                  const std::string& status, const std::string& message) {
-  ClearSQL(session.batch);
-  if (IsBlank(status)) return false;
-  const std::string today = ServerDate(session);
-  const std::string now = NowTime(session);
-  for (size_t row = 0; row < triggers.RecordCount(); ++row) {
-    AddSQL(session.batch,
-           "UPDATE SvrHQTrig SET [Status] = " + QuotedStr(status) +
-               ", [ReturnMsg] = " + ColumnText("SvrHQTrig", "ReturnMsg", message) +
-               ", [ProcessDate] = " + QuotedStr(today) + ", [ProcessTime] = " + QuotedStr(now) +
-               ", [ProcessUser] = 'HQServer', [ProcessMacID] = " +
-               QuotedStr(session.env.MacID) + " WHERE [RecID] = " +
-               QuotedStr(triggers.AsString(row, "RecID")),
-           "");
-  }
-  return hal_ExecSQL(session, 1);
-}
-
 InfinityRun LoadRunSettings(Session& session) {
   InfinityRun run;
   run.BaseURL = sld_GetParam(session, "SYS", 211);
@@ -113,20 +90,36 @@ std::string FailureMessage(const InfinityRun& run, const std::string& error) {
   return IsBlank(error) ? text : text + " - " + error;
 }
 
-void Process_InfinityBatch(Session& session, const db::ResultSet& triggers,
-                           const InfinitySettings& settings) {
+// The status of an accepted batch: when it cannot be written, the triggers
+// are remembered and marked done at the next run instead of being sent again.
+void EndAcceptedBatch(Session& session, const ServerFields& fields,
+                      const std::vector<std::string>& rec_ids) {
+  bool written = false;
+  try {
+    written = Update_InfinityTriggerStatus(session, rec_ids, "9", "Successfully Processed!");
+  } catch (const db::DbError&) {
+    // The server date could not be read; ServerDate has reported it.
+  }
+  if (!written) {
+    RememberAcceptedTriggers(session, fields, rec_ids);
+    return;
+  }
+  ClearSQL(session.batch);
+  LogLine(session, " ");
+}
+
+void Process_InfinityBatch(Session& session, const ServerFields& fields,
+                           const db::ResultSet& triggers, const InfinitySettings& settings) {
   InfinityRun run = LoadRunSettings(session);
   std::string error;
   const bool sent = SameText(Trim(triggers.AsString(0, "TxTp")), "POSINF") &&
                     si_InfinityUpdates(session, run, triggers, settings.timeouts, error);
   if (!sent) {
-    Update_InfinityTriggerStatus(session, triggers, "5", FailureMessage(run, error));
+    Update_InfinityTriggerStatus(session, TriggerRecIDs(triggers), "5",
+                                 FailureMessage(run, error));
     return;
   }
-  if (Update_InfinityTriggerStatus(session, triggers, "9", "Successfully Processed!")) {
-    ClearSQL(session.batch);
-    LogLine(session, " ");
-  }
+  EndAcceptedBatch(session, fields, TriggerRecIDs(triggers));
 }
 
 }  // namespace
@@ -134,11 +127,12 @@ void Process_InfinityBatch(Session& session, const db::ResultSet& triggers,
 void InfinityTimerTimer(Session& session, const ServerFields& fields,
                         const InfinitySettings& settings) {
   session.ui.ProcessEvents();
+  if (!MarkAcceptedTriggersDone(session, fields)) return;
   LogLine(session, "Reading Infinity Transaction Triggers for: [" + fields.sSvrDefCO + " - " +
                        fields.sSvrDefBranch + "]");
   db::ResultSet triggers;
   if (!Read_InfinityTriggers(session, fields, triggers)) return;
-  Process_InfinityBatch(session, triggers, settings);
+  Process_InfinityBatch(session, fields, triggers, settings);
   ClearSQL(session.batch);
 }
 

@@ -2,10 +2,12 @@
 // whose parameter CO 93 is "Y", today's sales documents get their POSINF
 // triggers (at the service's run in each cycle, and hourly), and after a
 // pause the ten oldest pending POSINF triggers of the service are sent to the
-// loyalty platform as one transaction batch. Every trigger of the batch ends "9" ("Successfully
-// Processed!") or "5" with the reason; a failed send leaves one
-// SysInfinityLogs row. A failed batch's triggers are not sent again; the next
-// cycle goes on with the next pending ones.
+// loyalty platform as one transaction batch. Every trigger of the batch ends
+// "9" ("Successfully Processed!") or "5" with the reason; a failed send leaves
+// one SysInfinityLogs row. A failed batch's triggers are not sent again; the
+// next cycle goes on with the next pending ones. An accepted batch whose
+// status cannot be written is not sent again either: its triggers are marked
+// done at the next run, before anything else is sent (infinity/accepted_batch.h).
 //
 //   Verifying Infinity Rewards Trigger Records...
 //   Preparing service to read Infinity Rewards transactions...Please Wait!

@@ -10,6 +10,7 @@
 #include "core/system_error.h"
 #include "pos/sales_program.h"
 #include "pos/sales_stock.h"
+#include "writers/upsert_lock.h"
 
 namespace halhq {
 namespace {
@@ -214,7 +215,8 @@ bool poscsh_Write_KitSales(Session& session, const SalesDocument& doc, const Sal
     return false;
   }
   AddSQL(session.batch,
-         "IF EXISTS ( SELECT RECID FROM STKKitSales WITH (NOLOCK) " + where + " ) " +
+         std::string("IF EXISTS ( SELECT RECID FROM STKKitSales ") + kUpsertLock + " " + where +
+             " ) " +
              "UPDATE STKKitSales SET [SaleQty] = [SaleQty] + " + q +
              ",[SaleCostex] = [SaleCostEx] + " + c + ",[SaleExcl] = [SaleExcl] + " + s +
              ",[RebateExcl] = [RebateExcl] + " + r + "," + stamp_set + where +

@@ -12,9 +12,9 @@
 // row takes the kit line's quantity, cost and sales as recorded and the sum
 // of its components' rebates:
 //
-//   IF EXISTS ( SELECT RECID FROM STKKitSales WITH (NOLOCK)  WHERE CO = '01'
-//   AND Branch = '001' AND StockCode = 'KIT1' AND Period = '202503' AND DayNo
-//   = '2' ) UPDATE STKKitSales SET [SaleQty] = [SaleQty] + '1',... ELSE
+//   IF EXISTS ( SELECT RECID FROM STKKitSales WITH (UPDLOCK, HOLDLOCK)  WHERE
+//   CO = '01' AND Branch = '001' AND StockCode = 'KIT1' AND Period = '202503'
+//   AND DayNo = '2' ) UPDATE STKKitSales SET [SaleQty] = [SaleQty] + '1',... ELSE
 //   INSERT INTO STKKitSales ( [CO], [Branch], ... ) VALUES ( '01','001',...)
 //
 // Components are looked up in STKMaster under the document's source branch.

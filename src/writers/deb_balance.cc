@@ -5,6 +5,7 @@
 #include "core/sql_text.h"
 #include "writers/column_text.h"
 #include "writers/insert_statement.h"
+#include "writers/upsert_lock.h"
 
 namespace halhq {
 namespace {
@@ -38,8 +39,8 @@ std::string TDebBalance::GenerateSQL() {
   Validate();
   ApplyDefaults();
   if (error_.Failed()) return error_.Result();
-  return_sql_ = "IF EXISTS ( SELECT RECID FROM DEBBalance" + KeyCondition() + " ) " + Update() +
-                " ELSE " + Insert();
+  return_sql_ = std::string("IF EXISTS ( SELECT RECID FROM DEBBalance ") + kUpsertLock +
+                KeyCondition() + " ) " + Update() + " ELSE " + Insert();
   return error_.Result();
 }
 

@@ -3,10 +3,12 @@
 // and writes one self-contained upsert: the row's sixteen buckets grow by the
 // properties (changes, not totals) and its stamp is replaced; an account with
 // no row for the period gets one, with DebtorType and PDC, which an existing
-// row keeps.
+// row keeps. The existence test locks the key until the batch commits
+// (writers/upsert_lock.h), so two posters of one account and period add up.
 //
-//   IF EXISTS ( SELECT RECID FROM DEBBalance WHERE CO = '01' AND Branch = '001'
-//   AND Account = 'ACC001' AND AP = '7' ) UPDATE DEBBalance SET DCURR = DCURR +
+//   IF EXISTS ( SELECT RECID FROM DEBBalance WITH (UPDLOCK, HOLDLOCK) WHERE
+//   CO = '01' AND Branch = '001' AND Account = 'ACC001' AND AP = '7' )
+//   UPDATE DEBBalance SET DCURR = DCURR +
 //   '115',D030  = D030  + '0', ... DTOMacID = 'TILLPC' WHERE CO = '01' AND ...
 //   ELSE INSERT INTO DEBBalance ( [CO], [Branch], [DebtorType], ... [DTOMacID] )
 //   VALUES ( '01','001','D', ... 'TILLPC')

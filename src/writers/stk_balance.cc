@@ -8,6 +8,7 @@
 #include "core/sql_text.h"
 #include "writers/column_text.h"
 #include "writers/insert_statement.h"
+#include "writers/upsert_lock.h"
 
 namespace halhq {
 namespace {
@@ -29,9 +30,8 @@ std::string TStkBalance::GenerateSQL() {
   Validate();
   if (error_.Failed()) return error_.Result();
   std::string key = KeyCondition();
-  return_sql_ = "IF EXISTS ( SELECT RECID FROM STKBalance WITH (NOLOCK) " +
-                key + " ) " + "UPDATE STKBalance SET " + SetList() + key +
-                " ELSE " + Insert();
+  return_sql_ = std::string("IF EXISTS ( SELECT RECID FROM STKBalance ") + kUpsertLock + " " +
+                key + " ) " + "UPDATE STKBalance SET " + SetList() + key + " ELSE " + Insert();
   return error_.Result();
 }
 

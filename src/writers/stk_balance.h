@@ -3,8 +3,8 @@
 // that adds the caller's quantities (signed movements, not totals) to the row
 // of the key CO/Branch/StockCode/WH, or inserts that row when there is none:
 //
-//   IF EXISTS ( SELECT RECID FROM STKBalance WITH (NOLOCK)  WHERE [CO] = '01'
-//   AND [Branch] = '001' AND [StockCode] = 'A1' AND [WH] = 'MAIN' )
+//   IF EXISTS ( SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK)  WHERE
+//   [CO] = '01' AND [Branch] = '001' AND [StockCode] = 'A1' AND [WH] = 'MAIN' )
 //   UPDATE STKBalance SET [Onhand] = [Onhand] + '-1',[LastInvoiceNo] = 'INV7',
 //   [LastCostExcl] = '12.5',[DTODate] = '2025/03/02',[DTOTime] = '08:04:09',
 //   [DTOUser] = 'SYSTEM',[DTOMacID] = 'TILLPC' WHERE [CO] = '01' AND ...
@@ -15,6 +15,8 @@
 // replaces the bin locations and the last invoice number when not blank and
 // the last cost when not 0, and always rewrites the time stamp; the insert
 // writes every column, LinkCode empty and 0 in the 31 day columns and Damaged.
+// The existence test locks the key until the batch commits
+// (writers/upsert_lock.h), so two posters of one item and warehouse add up.
 //
 // GenerateSQL returns "0" (ReturnSQL then holds the statement) or the code,
 // " - " and the message. The key is checked first and the first blank key

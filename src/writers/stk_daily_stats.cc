@@ -3,6 +3,7 @@
 #include "core/sql_text.h"
 #include "writers/column_text.h"
 #include "writers/insert_statement.h"
+#include "writers/upsert_lock.h"
 
 namespace halhq {
 namespace {
@@ -59,8 +60,8 @@ std::string TStkDailyStats::GenerateSQL() {
   Validate();
   if (error_.Failed()) return error_.Result();
   std::string key = KeyCondition();
-  return_sql_ = "IF EXISTS ( SELECT RECID FROM STKDailyStats" + key + " ) " +
-                "UPDATE STKDailyStats SET " + SetList() + key + " ELSE " +
+  return_sql_ = std::string("IF EXISTS ( SELECT RECID FROM STKDailyStats ") + kUpsertLock +
+                key + " ) " + "UPDATE STKDailyStats SET " + SetList() + key + " ELSE " +
                 Insert();
   return error_.Result();
 }

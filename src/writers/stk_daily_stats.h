@@ -4,17 +4,19 @@
 // received, returns, promotions, inter-branch) to the day's row and replaces
 // its Units, or inserts the row:
 //
-//   IF EXISTS ( SELECT RECID FROM STKDailyStats WHERE CO = '01' AND Branch =
-//   '001' AND StockCode = 'A1' AND LinkCode = '' AND Period = '202503' AND
-//   DayNo = '2' ) UPDATE STKDailyStats SET [SaleQty] = [SaleQty] + '2',
-//   [SaleCostex] = [SaleCostEx] + '20',...,[Intersale] = [InterSale] + '0',
+//   IF EXISTS ( SELECT RECID FROM STKDailyStats WITH (UPDLOCK, HOLDLOCK) WHERE
+//   CO = '01' AND Branch = '001' AND StockCode = 'A1' AND LinkCode = '' AND
+//   Period = '202503' AND DayNo = '2' ) UPDATE STKDailyStats SET [SaleQty] =
+//   [SaleQty] + '2',[SaleCostex] = [SaleCostEx] + '20',...,[Intersale] =
+//   [InterSale] + '0',
 //   [Units] = '1' WHERE CO = '01' AND ... ELSE INSERT INTO STKDailyStats
 //   ( [CO], [Branch], [StockCode], [LinkCode], [Period], [Dayno], [SaleQty],
 //   ..., [Units] ) VALUES ( '01','001','A1','','202503','2','2',...,'1')
 //
 // (one line in ReturnSQL; column names are written as the table's programs
 // have always spelled them and matched by the database without regard to
-// case).
+// case). The existence test locks the key until the batch commits
+// (writers/upsert_lock.h), so two posters of one item and day add up.
 //
 // GenerateSQL returns "0" (ReturnSQL then holds the statement) or the code,
 // " - " and the message. All checks run and the last failing one is reported:

@@ -150,6 +150,36 @@ TEST_P(ConnectionTest, ErrorCarriesDatabaseMessage) {
   }
 }
 
+// A query text of several statements runs them all: a later statement's
+// effect stays, its rows are the answer when the first has none, and its
+// error fails the query, also after a statement that found no row.
+TEST_P(ConnectionTest, QueryRunsEveryStatementOfItsText) {
+  conn_->Execute("INSERT INTO Stock ([Code], [Qty]) VALUES ('A', 1)");
+  ResultSet rs = conn_->Query(
+      "UPDATE Stock SET [Qty] = 5 WHERE [Code] = :Code ; SELECT [Qty] FROM Stock WHERE [Code] = "
+      ":Code",
+      {{"Code", "A"}});
+  ASSERT_EQ(rs.RecordCount(), 1u);
+  EXPECT_DOUBLE_EQ(rs.AsDouble(0, "Qty"), 5);
+  EXPECT_TRUE(conn_->Query("UPDATE Stock SET [Qty] = 7 WHERE [Code] = 'none' ;"
+                           "UPDATE Stock SET [Qty] = 8 WHERE [Code] = 'A'")
+                  .Columns()
+                  .empty());
+  EXPECT_EQ(conn_->Query("SELECT [Qty] FROM Stock ; -- the one row").AsInt(0, "Qty"), 8);
+  const std::string failing = "INSERT INTO Nope ([X]) VALUES ('1')";
+  for (const std::string& first : {std::string("UPDATE Stock SET [Qty] = 9 WHERE [Code] = 'none'"),
+                                   std::string("DELETE FROM Stock WHERE [Code] = 'none'"),
+                                   std::string("SELECT [Code] FROM Stock")}) {
+    SCOPED_TRACE(first);
+    try {
+      conn_->Query(first + " ; " + failing);
+      ADD_FAILURE() << "the failing statement went unseen";
+    } catch (const DbError& e) {
+      EXPECT_NE(UpperCase(e.what()).find("NOPE"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_P(ConnectionTest, AwkwardValuesAreStoredUnchanged) {
   const std::vector<std::string> values = {"O'Brien", "a;b", "x -- y", "[a]]b]", "';DROP TABLE Trig;--"};
   for (const auto& v : values) {

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         AdaptCase{"SELECT current_timestamp as SDate", "SELECT halhq_now() as SDate"},
         AdaptCase{"SELECT 'WITH (NOLOCK) TOP(3) current_timestamp' FROM T",
                   "SELECT 'WITH (NOLOCK) TOP(3) current_timestamp' FROM T"},
-        AdaptCase{"SELECT [A] FROM T WITH (NOLOCK, ROWLOCK)", "SELECT [A] FROM T "}));
+        AdaptCase{"SELECT [A] FROM T WITH (NOLOCK, ROWLOCK)", "SELECT [A] FROM T "},
+        AdaptCase{"SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK)  WHERE [CO] = '01'",
+                  "SELECT RECID FROM STKBalance   WHERE [CO] = '01'"},
+        AdaptCase{"SELECT RECID FROM DEBBalance WITH (UPDLOCK, HOLDLOCK) WHERE CO = '01'",
+                  "SELECT RECID FROM DEBBalance  WHERE CO = '01'"}));
 
 TEST(ParseIfExistsTest, SplitsConditionAndBranches) {
   IfExists r;

@@ -85,7 +85,7 @@ TEST_F(SqliteBackendTest, CommitsAreSynchronousFull) {
 
 TEST_F(SqliteBackendTest, UpsertInsertsThenUpdates) {
   const std::string upsert =
-      "IF EXISTS ( SELECT [RecID] FROM Bal WITH (NOLOCK) WHERE [Code] = 'A1' ) "
+      "IF EXISTS ( SELECT [RecID] FROM Bal WITH (UPDLOCK, HOLDLOCK) WHERE [Code] = 'A1' ) "
       "UPDATE Bal SET [Qty] = [Qty] + '2.5' WHERE [Code] = 'A1' "
       "ELSE INSERT INTO Bal ([Code], [Qty]) VALUES ('A1', '2.5') ;";
   conn_->Execute(upsert);

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/sql_text.h"
 #include "core/stamps.h"
+#include "infinity/accepted_batch.h"
 #include "infinity/infinity_fixture.h"
+#include "support/table_changes.h"
 
 namespace halhq {
 namespace {
@@ -47,6 +52,69 @@ TEST_F(BatchRunTest, AcceptedBatchEndsEveryTriggerDone) {
   long long waited = 0;
   for (int ms : ui.waits) waited += ms;
   EXPECT_EQ(waited, 30);
+}
+
+// The platform accepts the batch and the store's database then refuses the
+// status: the triggers are remembered beside the log files and marked done at
+// the next run that can write them, before anything is read or sent; runs
+// that still cannot write them send nothing.
+TEST_F(BatchRunTest, AcceptedBatchWhoseStatusFailsIsNeverSentAgain) {
+  AddCashSale("INV001", "08:00:00");
+  AddCashSale("INV002", "08:01:00");
+  const std::string kept = AcceptedTriggersFile(session, fields);
+  {
+    testing::TableChanges changes(company());
+    changes.ReadOnlyView("SvrHQTrig");
+    Run();
+    ASSERT_EQ(platform.Requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_TRUE(ui.Logged("Infinity Rewards batch accepted but its status was not written: 2 "
+                          "triggers kept in " + kept + " are marked done at the next run"));
+    Run();
+    EXPECT_EQ(platform.Requests().size(), 1u);
+    EXPECT_TRUE(AnyLineHolds("Infinity Rewards batch left for the next run: the triggers of an "
+                             "accepted batch kept in " + kept + " cannot be marked done: "));
+  }
+  EXPECT_EQ(TriggerState("INV001"), "0|");
+  AddCashSale("INV003", "08:02:00");
+  Run();
+  ASSERT_EQ(platform.Requests().size(), 2u);
+  const std::string second = platform.Requests()[1].body;
+  EXPECT_EQ(second.find(R"("transactionId":"INV001")"), std::string::npos) << second;
+  EXPECT_EQ(second.find(R"("transactionId":"INV002")"), std::string::npos) << second;
+  EXPECT_NE(second.find(R"("transactionId":"INV003")"), std::string::npos) << second;
+  for (const char* doc_no : {"INV001", "INV002", "INV003"}) {
+    EXPECT_EQ(TriggerState(doc_no), "9|Successfully Processed!") << doc_no;
+  }
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_TRUE(ui.Logged("2 triggers of an accepted Infinity Rewards batch marked done"));
+}
+
+// The file of each service is its own; of a file cut short by a failed write
+// only the whole lines count; a trigger that no longer waits keeps its state.
+TEST_F(BatchRunTest, RememberedTriggersBelongToTheirServiceAndStillWaiting) {
+  AddCashSale("INV001", "08:00:00");
+  AddCashSale("INV002", "08:01:00");
+  AddCashSale("INV003", "08:02:00");
+  Exec("UPDATE SvrHQTrig SET [Status] = '5', [ReturnMsg] = 'failed' WHERE [DocNo] = 'INV002'");
+  auto id = [&](const char* doc_no) {
+    return Scalar(std::string("SELECT [RecID] FROM SvrHQTrig WHERE [DocNo] = ") +
+                  QuotedStr(doc_no));
+  };
+  ServerFields other = fields;
+  other.sSvrDefBranch = "002";
+  const std::string kept = AcceptedTriggersFile(session, fields);
+  EXPECT_NE(kept, AcceptedTriggersFile(session, other));
+  EXPECT_EQ(kept.rfind(session.env.LogsPath + "InfinityAccepted-01-001-", 0), 0u) << kept;
+  ASSERT_TRUE(RememberAcceptedTriggers(session, other, {id("INV003")}));
+  ASSERT_TRUE(RememberAcceptedTriggers(session, fields, {id("INV001"), id("INV002")}));
+  std::ofstream(kept, std::ios::app) << id("INV003");  // a line cut short
+  EXPECT_TRUE(MarkAcceptedTriggersDone(session, fields));
+  EXPECT_EQ(TriggerState("INV001"), "9|Successfully Processed!");
+  EXPECT_EQ(TriggerState("INV002"), "5|failed");
+  EXPECT_EQ(TriggerState("INV003"), "0|");
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_TRUE(std::filesystem::exists(AcceptedTriggersFile(session, other)));
 }
 
 TEST_F(BatchRunTest, NoPendingTriggersMakesNoCall) {

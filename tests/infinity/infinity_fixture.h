@@ -4,7 +4,7 @@
 // department D1 "Appliances", items K1 (barcode 600100, "Kettle", D1) and
 // T2 (no barcode, link code L2, a department missing from STKDept) and till
 // T1 "Front Till". The clock stands at 2025/03/02 08:04:09; the pause and the
-// time-outs are short.
+// time-outs are short; the log folder is LOGS/ of the test's folder.
 //
 //   InfinityFixture f;
 //   f.AddHeader("INV001", "POSCSH", {{"TotalIncl", "115"}, {"Cash", "120"}});
@@ -35,6 +35,7 @@ class InfinityFixture : public SessionFixture {
     session.ctx.Branch = "001";
     session.ctx.ServiceHost = "hq-host";
     session.ctx.ServiceDBName = "store1.db";
+    session.env.LogsPath = session.env.ExePath + "LOGS/";
     fields.sSvrDefCO = "01";
     fields.sSvrDefBranch = "001";
     fields.sInterval = 5;

@@ -116,7 +116,7 @@ TEST_F(SalesKitsTest, KitSalesStatementAsText) {
   ASSERT_EQ(batch.size(), 7u);
   const std::string today = s.Today();
   EXPECT_EQ(batch.back(),
-            "IF EXISTS ( SELECT RECID FROM STKKitSales WITH (NOLOCK)  WHERE CO = '01' AND Branch "
+            "IF EXISTS ( SELECT RECID FROM STKKitSales WITH (UPDLOCK, HOLDLOCK)  WHERE CO = '01' AND Branch "
             "= '001' AND StockCode = 'KIT1' AND Period = '202503' AND DayNo = '2' ) UPDATE "
             "STKKitSales SET [SaleQty] = [SaleQty] + '1',[SaleCostex] = [SaleCostEx] + '40',"
             "[SaleExcl] = [SaleExcl] + '60',[RebateExcl] = [RebateExcl] + '1.25',[DTODate]  = '" +

@@ -64,6 +64,31 @@ TEST_P(SchemaServerTest, RowNamingOneColumnGetsDefaults) {
   }
 }
 
+// A balance table takes one row per natural key: a key that differs in case
+// or trailing blanks only is the same key; another key is another row.
+TEST_P(SchemaServerTest, UniqueKeysTakeOneRowPerKey) {
+  for (const Table& t : Tables()) {
+    if (t.db != GetParam() || t.unique_key.empty()) continue;
+    SCOPED_TRACE(t.name);
+    auto insert = [&](const std::string& text) {
+      std::string names, values;
+      for (const std::string& name : t.unique_key) {
+        bool is_text = false;
+        for (const Column& c : t.columns) {
+          if (c.name == name) is_text = c.type == ColumnType::kText;
+        }
+        names += (names.empty() ? "[" : ", [") + name + "]";
+        values += (values.empty() ? "'" : ", '") + (is_text ? text : "7") + "'";
+      }
+      return "INSERT INTO [" + t.name + "] (" + names + ") VALUES (" + values + ")";
+    };
+    conn_->Execute(insert("k1"));
+    EXPECT_THROW(conn_->Execute(insert("K1  ")), db::DbError);
+    conn_->Execute(insert("k2"));
+    EXPECT_EQ(2, conn_->Query("SELECT COUNT(*) AS N FROM [" + t.name + "]").AsInt(0, "N"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, SchemaServerTest,
                          ::testing::Values(Database::kCommon, Database::kCompany, Database::kTill),
                          [](const auto& kind) { return DatabaseName(kind.param); });

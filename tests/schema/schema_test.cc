@@ -5,8 +5,10 @@
 #include "schema/schema.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <fstream>
@@ -79,7 +81,8 @@ TEST_P(SchemaDatabaseTest, RowNamingOneColumnGetsDefaults) {
   }
 }
 
-// Every text column compares as SQL Server's default collation does.
+// Every text column compares as SQL Server's default collation does; a
+// table with a unique key takes the row once.
 TEST_P(SchemaDatabaseTest, TextColumnsIgnoreCaseAndTrailingBlanks) {
   for (const Table* t : TablesOf(GetParam())) {
     SCOPED_TRACE(t->name);
@@ -91,10 +94,15 @@ TEST_P(SchemaDatabaseTest, TextColumnsIgnoreCaseAndTrailingBlanks) {
       condition += (condition.empty() ? "[" : " AND [") + c.name + "] = 'ABC  '";
     }
     ASSERT_FALSE(names.empty());
-    conn_->Execute("INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")");
-    conn_->Execute("INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")");
+    const std::string insert = "INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")";
+    conn_->Execute(insert);
+    if (t->unique_key.empty()) {
+      conn_->Execute(insert);
+    } else {
+      EXPECT_THROW(conn_->Execute(insert), DbError);
+    }
     EXPECT_EQ(
-        2,
+        t->unique_key.empty() ? 2 : 1,
         conn_->Query("SELECT COUNT(*) AS N FROM " + t->name + " WHERE " + condition).AsInt(0, "N"));
   }
 }
@@ -136,7 +144,9 @@ TEST_P(SchemaDatabaseTest, IndexesStaySoundWhenServerAndOtherClientWrite) {
   testing::PlainSqlite plain(path_);
   for (const Table* t : TablesOf(GetParam())) {
     const std::vector<std::string> indexed = IndexedTextColumns(*t);
-    if (indexed.empty()) continue;
+    // Keys equal for the server would be refused by a unique key
+    // (UniqueKeysTakeOneRowPerKey).
+    if (indexed.empty() || !t->unique_key.empty()) continue;
     SCOPED_TRACE(t->name);
     std::string names;
     for (const std::string& c : TextColumns(*t)) names += (names.empty() ? "[" : ", [") + c + "]";
@@ -169,6 +179,63 @@ TEST_P(SchemaDatabaseTest, IndexesStaySoundWhenServerAndOtherClientWrite) {
               4);  // 'a', 'A ', 'a  ' from each side, less rows 1 and 2 (now 'c')
   }
   EXPECT_EQ(plain.Scalar("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(conn_->Query("PRAGMA integrity_check").AsString(0, "integrity_check"), "ok");
+}
+
+// The error of a statement that another program's plain SQLite connection
+// to `path` runs; "" when it succeeds.
+std::string PlainError(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_busy_timeout(db, 5000);
+  char* message = nullptr;
+  std::string error;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    error = message ? message : "failed";
+  }
+  sqlite3_free(message);
+  sqlite3_close(db);
+  return error;
+}
+
+// The balance tables take one row per natural key, whoever writes it: a key
+// that differs in case or trailing blanks only is the same key for the
+// server, and a plain client's row with trailing blanks is cut to it by the
+// key trim trigger and refused too. A row that differs in any one key column
+// is another row. Both sides then find every index in order.
+TEST_P(SchemaDatabaseTest, UniqueKeysTakeOneRowPerKey) {
+  int tables = 0;
+  for (const Table* t : TablesOf(GetParam())) {
+    if (t->unique_key.empty()) continue;
+    SCOPED_TRACE(t->name);
+    ++tables;
+    const std::vector<std::string> texts = IndexedTextColumns(*t);
+    // The key with every text `text` and every number 7, but `other` in `varied`.
+    auto insert = [&](const std::string& text, const std::string& varied = "",
+                      const std::string& other = "") {
+      std::string names, values;
+      for (const std::string& name : t->unique_key) {
+        const bool is_text = std::find(texts.begin(), texts.end(), name) != texts.end();
+        names += (names.empty() ? "[" : ", [") + name + "]";
+        values += (values.empty() ? "" : ", ") +
+                  QuotedStr(name == varied ? other : is_text ? text : "7");
+      }
+      return "INSERT INTO " + t->name + " (" + names + ") VALUES (" + values + ")";
+    };
+    conn_->Execute(insert("k1"));
+    EXPECT_THROW(conn_->Execute(insert("K1  ")), DbError);
+    EXPECT_NE(PlainError(path_, insert("K1 ")), "");
+    EXPECT_NE(PlainError(path_, insert("k1")), "");
+    EXPECT_EQ(PlainError(path_, insert("k2")), "");
+    for (const std::string& name : t->unique_key) {
+      SCOPED_TRACE(name);
+      conn_->Execute(insert("k1", name, "8"));
+    }
+    EXPECT_EQ(conn_->Query("SELECT COUNT(*) AS N FROM " + t->name).AsInt(0, "N"),
+              static_cast<long long>(2 + t->unique_key.size()));
+  }
+  EXPECT_EQ(tables, GetParam() == Database::kCompany ? 4 : 0);
+  EXPECT_EQ(testing::PlainSqlite(path_).Scalar("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(conn_->Query("PRAGMA integrity_check").AsString(0, "integrity_check"), "ok");
 }
 
@@ -380,6 +447,22 @@ TEST(SchemaSqlServerTest, TableHasTypesDefaultsAndIdentity) {
                 .find("[Qty] decimal(18,4) NULL CONSTRAINT [DF_STKTxan_Qty] DEFAULT (0)"));
 }
 
+TEST(SchemaSqlServerTest, BalanceTablesHaveUniqueKeys) {
+  const std::string ddl = SqlServerDdl(Database::kCompany);
+  for (const char* index :
+       {"CREATE UNIQUE INDEX [UX_DEBBalance_Key] ON [dbo].[DEBBalance] ([CO], [Branch], "
+        "[Account], [AP])",
+        "CREATE UNIQUE INDEX [UX_STKBalance_Key] ON [dbo].[STKBalance] ([CO], [Branch], "
+        "[StockCode], [LinkCode], [WH])",
+        "CREATE UNIQUE INDEX [UX_STKDailyStats_Key] ON [dbo].[STKDailyStats] ([CO], [Branch], "
+        "[StockCode], [LinkCode], [Period], [Dayno])",
+        "CREATE UNIQUE INDEX [UX_STKKitSales_Key] ON [dbo].[STKKitSales] ([CO], [Branch], "
+        "[StockCode], [Period], [Dayno])"}) {
+    EXPECT_NE(std::string::npos, ddl.find(std::string("\nGO\n") + index + "\nGO\n")) << index;
+  }
+  EXPECT_EQ(std::string::npos, ddl.find("CREATE INDEX [IX_STKBalance_"));
+}
+
 TEST(SchemaSqlServerTest, OnlyCompanyDatabaseHasNumberingProcedure) {
   const std::string company = SqlServerDdl(Database::kCompany);
   size_t proc = company.find(
@@ -408,7 +491,9 @@ TEST(SchemaSqlServerTest, DefinitionsFitSqlServerLimits) {
       if (c.type != ColumnType::kText) continue;
       EXPECT_TRUE(c.width == kMaxWidth || (c.width >= 1 && c.width <= 8000)) << c.name;
     }
-    for (const auto& index : t.indexes) {
+    std::vector<std::vector<std::string>> indexes = t.indexes;
+    if (!t.unique_key.empty()) indexes.push_back(t.unique_key);
+    for (const auto& index : indexes) {
       for (const std::string& name : index) {
         const Column* found = nullptr;
         for (const Column& c : t.columns) {

@@ -66,7 +66,7 @@ TEST_F(DebBalanceTest, WritesTheUpsertText) {
   ASSERT_EQ(balance.GenerateSQL(), "0");
   const std::string key = " WHERE CO = '01' AND Branch = '001' AND Account = 'ACC001' AND AP = '7'";
   EXPECT_EQ(balance.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM DEBBalance" + key +
+            "IF EXISTS ( SELECT RECID FROM DEBBalance WITH (UPDLOCK, HOLDLOCK)" + key +
                 " ) UPDATE DEBBalance SET DCURR = DCURR + '115',D030  = D030  + '1',"
                 "D060  = D060  + '2',D090  = D090  + '3',D120  = D120  + '4',"
                 "D150  = D150  + '5',D180  = D180  + '6',DOver = DOver + '7',"

@@ -69,7 +69,7 @@ TEST(TStkBalanceTest, WritesTheWholeUpsert) {
       "= 'MAIN'";
   EXPECT_EQ(
       w.ReturnSQL(),
-      "IF EXISTS ( SELECT RECID FROM STKBalance WITH (NOLOCK) " + key +
+      "IF EXISTS ( SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK) " + key +
           " ) UPDATE STKBalance SET [Onhand] = [Onhand] + '-1',[SalesOrder] = "
           "[SalesOrder] + "
           "'2',[PurOrder] = [PurOrder] + '3',[Laybye] = [Laybye] + "

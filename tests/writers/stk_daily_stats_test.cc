@@ -92,7 +92,7 @@ TEST_F(TStkDailyStatsTest, WritesTheWholeUpsert) {
       "'' AND Period = "
       "'202503' AND DayNo = '2'";
   EXPECT_EQ(w.ReturnSQL(),
-            "IF EXISTS ( SELECT RECID FROM STKDailyStats" + key +
+            "IF EXISTS ( SELECT RECID FROM STKDailyStats WITH (UPDLOCK, HOLDLOCK)" + key +
                 " ) UPDATE STKDailyStats SET [SaleQty] = [SaleQty] + "
                 "'1',[SaleCostex] = [SaleCostEx] "
                 "+ '2.5',[SaleExcl] = [SaleExcl] + '3',[RebateExcl] = "

@@ -50,8 +50,11 @@ class Connection {
   // The first failing statement ends the batch with a DbError.
   virtual void Execute(const std::string& batch) = 0;
 
-  // Runs one statement and reads its whole result. `params` bind ":Name"
+  // Runs a statement and reads its whole result. `params` bind ":Name"
   // placeholders as text. A statement without a result gives an empty set.
+  // A text of several statements runs them all, as a T-SQL server runs a
+  // batch: the result is the first one with columns, and an error of any
+  // statement, the last included, is a DbError.
   virtual ResultSet Query(const std::string& sql, const Params& params = {}) = 0;
 
   // "SQLite" or "ODBC": which backend this is.

@@ -3,6 +3,7 @@
 #include <sqlext.h>
 
 #include "core/db/odbc/error.h"
+#include "core/db/query_statements.h"
 #include "core/db/sql_lexer.h"
 #include "core/db/sqlite/dialect.h"
 #include "core/sql_text.h"
@@ -60,12 +61,18 @@ std::string ReadField(const Statement& stmt, SQLUSMALLINT column, bool* is_null)
   return value;
 }
 
-ResultSet FetchAll(const Statement& stmt) {
+// The first result set of the batch and then every later result, read to
+// the end. `at_result` is false when the execution itself answered "no data"
+// (its first statement touched no row), so the first result is the next one.
+ResultSet FetchAll(const Statement& stmt, bool at_result) {
   SQLSMALLINT count = 0;
   // A batch may give row counts before its result set; skip to the set.
   for (;;) {
-    if (!Ok(SQLNumResultCols(stmt.get(), &count))) stmt.Fail("Cannot read the result");
-    if (count > 0) break;
+    if (at_result) {
+      if (!Ok(SQLNumResultCols(stmt.get(), &count))) stmt.Fail("Cannot read the result");
+      if (count > 0) break;
+    }
+    at_result = true;
     SQLRETURN rc = SQLMoreResults(stmt.get());
     if (rc == SQL_NO_DATA) return ResultSet();
     if (!Ok(rc)) stmt.Fail("Error in a statement of the batch");
@@ -201,7 +208,13 @@ void OdbcConnection::Execute(const std::string& batch) {
 }
 
 ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
-  std::string text = sqlite_driver_ ? sqlite::Adapt(sql, false) : sql;
+  if (!sqlite_driver_) return QueryBatch(sql, params);
+  return QueryStatements(sql, [&](const std::string& statement) {
+    return QueryBatch(sqlite::Adapt(statement, false), params);
+  });
+}
+
+ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& params) {
   // ":Name" placeholders become "?" bound in the order they stand.
   std::vector<const std::string*> values;
   std::string odbc_sql;
@@ -231,9 +244,10 @@ ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
   }
   SQLRETURN rc = SQLExecDirect(
       stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(odbc_sql.c_str())), SQL_NTS);
-  if (rc == SQL_NO_DATA) return ResultSet();
-  if (!Ok(rc)) stmt.Fail("Cannot execute the query");
-  return FetchAll(stmt);
+  // "No data" (an UPDATE or DELETE that touched no row) ends only the first
+  // statement's result: the batch's later results, and their errors, follow.
+  if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the query");
+  return FetchAll(stmt, rc != SQL_NO_DATA);
 }
 
 }  // namespace halhq::db::odbc

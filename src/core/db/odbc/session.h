@@ -3,9 +3,9 @@
 // batch's every result is read, so an error in any statement fails the whole
 // batch and its transaction.
 //
-// With the SQLite ODBC driver (used by the tests of this code path) the batch
-// is split into statements and given the SQLite dialect, since that driver
-// takes one statement per call.
+// With the SQLite ODBC driver (used by the tests of this code path) a batch or
+// a query text is split into statements and given the SQLite dialect, since
+// that driver takes one statement per call.
 #ifndef HALHQ_CORE_DB_ODBC_SESSION_H_
 #define HALHQ_CORE_DB_ODBC_SESSION_H_
 
@@ -39,6 +39,8 @@ class OdbcConnection : public Connection {
   OdbcConnection(SQLHENV env, SQLHDBC dbc) : env_(env), dbc_(dbc) {}
 
   void ExecuteOne(const std::string& sql);
+  // One command text sent as it is; every result of it is read.
+  ResultSet QueryBatch(const std::string& text, const Params& params);
   std::string RollbackStatement() const;
 
   SQLHENV env_;

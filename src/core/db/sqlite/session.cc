@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/db/query_statements.h"
 #include "core/db/sql_lexer.h"
 #include "core/db/sqlite/collation.h"
 #include "core/db/sqlite/dialect.h"
@@ -130,7 +131,15 @@ void SqliteConnection::ExecuteStatement(const std::string& statement) {
   Exec(Adapt(statement, true));
 }
 
+// SQLite prepares one statement per call, so a text of several is run one
+// statement after another: none of them is left out unseen.
 ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) {
+  return QueryStatements(sql, [&](const std::string& statement) {
+    return QueryStatement(statement, params);
+  });
+}
+
+ResultSet SqliteConnection::QueryStatement(const std::string& sql, const Params& params) {
   ExecCall call;
   if (ParseExec(sql, &call)) {
     if (!SameText(call.procedure, "HALCYON_GENERATE_NUMBER")) {
@@ -144,6 +153,7 @@ ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) 
 ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params& params) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sqlite_sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
+  if (!stmt) return ResultSet();  // a comment and nothing else
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
   for (const auto& [name, value] : params) {
     int index = sqlite3_bind_parameter_index(stmt, (":" + name).c_str());

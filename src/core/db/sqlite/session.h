@@ -1,10 +1,11 @@
 // The embedded SQLite backend. It runs the program's T-SQL through the
 // dialect changes of sqlite/dialect.h, evaluates IF EXISTS ... ELSE ...
-// itself, answers current_timestamp from the session clock and runs the
-// numbering procedure HALCYON_GENERATE_NUMBER on the counter table
-// HalcyonDocNumbers. Text columns compare as in SQL Server's default
-// collation, case and trailing blanks ignored (sqlite/collation.h: the files
-// declare NOCASE, which these connections replace).
+// itself, runs every statement of a query text (the result is the first one
+// with columns, as on SQL Server), answers current_timestamp from the session
+// clock and runs the numbering procedure HALCYON_GENERATE_NUMBER on the
+// counter table HalcyonDocNumbers. Text columns compare as in SQL Server's
+// default collation, case and trailing blanks ignored (sqlite/collation.h:
+// the files declare NOCASE, which these connections replace).
 //
 // Opening a file that does not exist fails like an unreachable server unless
 // `create` is set (the database tool's create command). Several processes may
@@ -51,6 +52,8 @@ class SqliteConnection : public Connection {
   SqliteConnection(sqlite3* db, const Clock& clock) : db_(db), clock_(clock) {}
 
   void ExecuteStatement(const std::string& statement);
+  ResultSet QueryStatement(const std::string& sql, const Params& params);
+  // Runs one SQLite statement (SQLite prepares the first of a text only).
   ResultSet RunQuery(const std::string& sqlite_sql, const Params& params);
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
   void Exec(const std::string& sqlite_sql);

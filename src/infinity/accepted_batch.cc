@@ -1,0 +1,146 @@
+#include "infinity/accepted_batch.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/db/connection.h"
+#include "core/log.h"
+#include "core/sql_text.h"
+#include "infinity/batch_status.h"
+
+namespace halhq {
+namespace {
+
+// 64-bit FNV-1a: the same text gives the same name in every build.
+uint64_t NameHash(const std::string& text) {
+  uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+// Letters and digits as they are, anything else as "_".
+std::string FilePart(const std::string& text) {
+  std::string part;
+  for (unsigned char c : Trim(text)) part += std::isalnum(c) ? static_cast<char>(c) : '_';
+  return part;
+}
+
+std::string ServiceName(const Session& session, const ServerFields& fields) {
+  return session.ctx.ServiceHost + " " + session.ctx.ServiceDBName + " " + fields.sSvrDefCO + "/" +
+         fields.sSvrDefBranch;
+}
+
+bool IsRecID(const std::string& line) {
+  return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The RecIDs of the file, in order; none when there is no file. A last line
+// without its line end was cut short by a failed write and is left out.
+bool ReadRecIDs(const std::string& path, std::vector<std::string>& rec_ids, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (!std::filesystem::exists(path)) return true;
+    error = "cannot open " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  for (std::string line; std::getline(text, line);) {
+    if (text.eof()) break;  // no line end
+    if (line.empty() || line[0] == '#') continue;
+    if (!IsRecID(line)) {
+      error = path + " holds \"" + line + "\", not a trigger number";
+      return false;
+    }
+    rec_ids.push_back(line);
+  }
+  return true;
+}
+
+// Appends `text` to the file at `path` and syncs it; "" or the reason.
+std::string AppendSynced(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
+  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    error = std::strerror(errno);
+  } else if (::fsync(fd) != 0) {
+    error = std::strerror(errno);
+  }
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+std::string AcceptedTriggersFile(const Session& session, const ServerFields& fields) {
+  const std::string identity = session.ctx.ServiceHost + "\n" + session.ctx.ServiceDBName + "\n" +
+                               fields.sSvrDefCO + "\n" + fields.sSvrDefBranch;
+  return fmt::format("{}InfinityAccepted-{}-{}-{:016x}.txt", session.env.LogsPath,
+                     FilePart(fields.sSvrDefCO), FilePart(fields.sSvrDefBranch),
+                     NameHash(identity));
+}
+
+bool RememberAcceptedTriggers(Session& session, const ServerFields& fields,
+                              const std::vector<std::string>& rec_ids) {
+  const std::string path = AcceptedTriggersFile(session, fields);
+  std::string text = "# Infinity batch accepted by the platform, status not written: " +
+                     ServiceName(session, fields) + "\n";
+  for (const std::string& rec_id : rec_ids) text += rec_id + "\n";
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  const std::string error = AppendSynced(path, text);
+  if (!error.empty()) {
+    LogLine(session, "Infinity Rewards batch accepted but its status was not written, and " + path +
+                         " cannot be written (" + error + "): its triggers may be sent again");
+    return false;
+  }
+  LogLine(session, "Infinity Rewards batch accepted but its status was not written: " +
+                       IntToStr(static_cast<long long>(rec_ids.size())) + " triggers kept in " +
+                       path + " are marked done at the next run");
+  return true;
+}
+
+bool MarkAcceptedTriggersDone(Session& session, const ServerFields& fields) {
+  const std::string path = AcceptedTriggersFile(session, fields);
+  std::vector<std::string> rec_ids;
+  std::string error;
+  if (!ReadRecIDs(path, rec_ids, error)) {
+    LogLine(session, "Infinity Rewards batch left for the next run: " + error);
+    return false;
+  }
+  if (!rec_ids.empty()) {
+    bool written = false;
+    try {
+      written = Update_InfinityTriggerStatus(session, rec_ids, "9", "Successfully Processed!",
+                                             " AND [Status] = '0' AND [TxTp] = 'POSINF'");
+    } catch (const db::DbError& e) {
+      session.ErrorText = e.what();  // the server date: ServerDate has reported it
+    }
+    if (!written) {
+      LogLine(session,
+              "Infinity Rewards batch left for the next run: the triggers of an accepted batch "
+              "kept in " + path + " cannot be marked done: " + session.ErrorText);
+      return false;
+    }
+    LogLine(session, IntToStr(static_cast<long long>(rec_ids.size())) +
+                         " triggers of an accepted Infinity Rewards batch marked done");
+  }
+  std::error_code removed;
+  std::filesystem::remove(path, removed);
+  return true;
+}
+
+}  // namespace halhq
