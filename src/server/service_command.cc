@@ -102,9 +102,16 @@ Request Parse(const std::vector<std::string>& args) {
       continue;
     }
     const std::string name = a.substr(2);
-    if (name == "password") {
+    // "--password", "--password=..." and any "--name=value" are never echoed
+    // with their value: it may be a secret.
+    const std::string bare = name.substr(0, name.find('='));
+    if (bare == "password") {
       r.error = "a password is never given on the command line: set " +
                 std::string(kStorePasswordVariable) + " or answer the question";
+      return r;
+    }
+    if (bare != name) {
+      r.error = "--" + bare + " takes its value as the next argument, not after \"=\"";
       return r;
     }
     if (!known(name)) {
@@ -126,7 +133,7 @@ Request Parse(const std::vector<std::string>& args) {
   const size_t positional = r.command == "set-server-user" ? 1 : 0;
   if (r.positional.size() != positional) {
     r.error = positional == 1 ? "set-server-user needs one STORE"
-                              : "unexpected argument '" + r.positional.at(0) + "'";
+                              : r.command + " takes options only (--name value)";
   }
   return r;
 }

@@ -150,6 +150,11 @@ TEST_F(ServiceAdminTest, PasswordFromTheEnvironmentAndWhatIsRefused) {
        "halhq-db: a password is never given on the command line: set "
        "HALHQ_STORE_PASSWORD or "
        "answer the question\n"},
+      {{"add-service", "--password=secret"}, 2,
+       "halhq-db: a password is never given on the command line: set HALHQ_STORE_PASSWORD or "
+       "answer the question\n"},
+      {{"add-service", "--user=secret"}, 2,
+       "halhq-db: --user takes its value as the next argument, not after \"=\"\n"},
       {{"add-service", "--company", "01"}, 2, "halhq-db: add-service needs --branch\n"},
       {{"list-services", "--company", "01"},
        2,
