@@ -1,17 +1,27 @@
-// halhq-db: creates empty SQLite databases of the suite and prints the SQL
-// Server DDL of the same tables.
+// halhq-db: creates empty SQLite databases of the suite, prints the SQL
+// Server DDL of the same tables, and keeps the service list and the
+// server's user in the store databases (server/service_command.h).
 //
 //   halhq-db create common|company|till FILE   new SQLite database at FILE
 //   halhq-db ddl common|company|till           SQL Server DDL on standard output
+//   halhq-db add-service|list-services|remove-service|set-server-user ...
 //
-// Exit status: 0 done, 1 the database could not be created, 2 bad usage.
+// Exit status: 0 done, 1 the database could not be created (or the service
+// command was refused), 2 bad usage, 3 no configuration or Common database.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
+#include "core/config_file.h"
 #include "schema/schema.h"
+#include "server/service_command.h"
 
 namespace {
 
@@ -33,6 +43,26 @@ constexpr const char* kUsage =
     "  company a store's company database\n"
     "  till    a till's local database (TempGLGSplits)\n";
 
+// Reads a line from standard input; on a terminal with the echo off, the
+// prompt on standard error.
+bool ReadSecret(const std::string& prompt, std::string* secret) {
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  termios saved{};
+  if (terminal) {
+    std::cerr << prompt << std::flush;
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  const bool read = static_cast<bool>(std::getline(std::cin, *secret));
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::cerr << "\n";
+  }
+  return read;
+}
+
 std::optional<Database> ParseDatabase(const std::string& name) {
   for (Database db : {Database::kCommon, Database::kCompany, Database::kTill}) {
     if (name == halhq::schema::DatabaseName(db)) return db;
@@ -41,7 +71,7 @@ std::optional<Database> ParseDatabase(const std::string& name) {
 }
 
 int UsageError(const std::string& message) {
-  std::cerr << "halhq-db: " << message << "\n\n" << kUsage;
+  std::cerr << "halhq-db: " << message << "\n\n" << kUsage << "\n" << halhq::ServiceCommandUsage();
   return kExitUsage;
 }
 
@@ -58,11 +88,17 @@ int Create(Database db, const std::string& path) {
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
+    std::cout << kUsage << "\n" << halhq::ServiceCommandUsage();
     return 0;
   }
   if (args.empty()) return UsageError("no command given");
   const std::string& command = args[0];
+  if (halhq::IsServiceCommand(command)) {
+    halhq::SystemClock clock;
+    return halhq::RunServiceCommand(args, std::cout, std::cerr, clock,
+                                    std::getenv(halhq::kConfigFileVariable),
+                                    std::getenv(halhq::kStorePasswordVariable), ReadSecret);
+  }
   if (command != "create" && command != "ddl") {
     return UsageError("unknown command '" + command + "'");
   }

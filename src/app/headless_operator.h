@@ -1,6 +1,6 @@
 // The operator of a server without a window: every log line goes to the
 // given stream (standard output) and to the day's log file
-// LOGS/halHQServer-yyyymmdd.log; error boxes, System Error reports and
+// (daily_log_file.h); error boxes, System Error reports and
 // prompts become log lines and never wait (a prompt answers No).
 //
 //   ! [03/02-08:04:09]  Error: Server Category: X NOT FOUND
@@ -9,11 +9,11 @@
 #ifndef HALHQ_APP_HEADLESS_OPERATOR_H_
 #define HALHQ_APP_HEADLESS_OPERATOR_H_
 
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "app/daily_log_file.h"
 #include "core/clock.h"
 #include "core/environment.h"
 #include "core/operator.h"
@@ -23,11 +23,14 @@ namespace halhq::app {
 class HeadlessOperator : public Operator {
  public:
   // `clock` and `out` must outlive the operator.
-  HeadlessOperator(const Clock& clock, std::ostream& out) : clock_(clock), out_(out) {}
+  HeadlessOperator(const Clock& clock, std::ostream& out)
+      : clock_(clock),
+        out_(out),
+        file_(clock, [this](const std::string& line) { out_ << line << std::endl; }) {}
 
   // The log file goes to env.LogsPath once it is set; lines before that go
   // to the stream only. `env` must outlive the operator.
-  void WatchEnvironment(const Environment& env) { env_ = &env; }
+  void WatchEnvironment(const Environment& env) { file_.Watch(env); }
   // Runs at every ProcessEvents (where a stop signal is taken).
   void SetEventHandler(std::function<void()> handler) { on_events_ = std::move(handler); }
 
@@ -42,19 +45,12 @@ class HeadlessOperator : public Operator {
 
  private:
   void Report(const std::string& text, int level);
-  void WriteToFile(const std::string& line);
 
   const Clock& clock_;
   std::ostream& out_;
-  const Environment* env_ = nullptr;
+  DailyLogFile file_;
   std::function<void()> on_events_;
-  std::string file_name_;
-  std::ofstream file_;
 };
-
-// The text with its line breaks (CR, LF) turned into " | ", blank lines
-// dropped: a box's text on one log line.
-std::string OneLine(const std::string& text);
 
 }  // namespace halhq::app
 

@@ -16,11 +16,28 @@ namespace halhq::app {
 namespace {
 
 constexpr const char* kLastCleanHeader = "Last clean cycle";
+// The retry question lists this many triggers, then how many more.
+constexpr size_t kRetryListedTriggers = 20;
 const int kLastCleanColumn = static_cast<int>(kHealthColumns.size());
 
 bool Alarming(const StoreHealth& h, const AlertSettings& limits) {
   return !h.reachable || h.queue.failed > 0 || h.queue.loyalty_failed > 0 ||
          !WithinLimits(h, limits);
+}
+
+// The question of the retry: the store and every trigger it will send back.
+std::string RetryQuestion(const std::string& title, const std::vector<FailedTrigger>& found) {
+  std::string text = "Send these " + std::to_string(found.size()) + " failed triggers of " +
+                     title + " back to waiting?\n";
+  size_t shown = 0;
+  for (const FailedTrigger& t : found) {
+    if (shown++ == kRetryListedTriggers) {
+      text += "\n... and " + std::to_string(found.size() - kRetryListedTriggers) + " more";
+      break;
+    }
+    text += "\n" + FailedTriggerLine(t);
+  }
+  return text;
 }
 
 }  // namespace
@@ -119,20 +136,23 @@ void HealthPage::btnRetryFailedClick() {
   Session& session = controller_.session();
   std::vector<StoreRow> stores = services();
   const int row = grdHealth->currentRow();
-  if (controller_.InCycle() || row < 0 || row >= static_cast<int>(stores.size())) return;
+  if (controller_.InCycle()) return;
+  if (row < 0 || row >= static_cast<int>(stores.size())) {
+    ErrorBox(session, "Select the row of a store first: nothing was retried.");
+    return;
+  }
   const StoreRow& store = stores[row];
   const std::string title = "[" + store.LocDBDBase + "] " + store.DisplayName;
   try {
     std::unique_ptr<db::Connection> conn = OpenStoreDatabase(store, session.clock);
     std::vector<FailedTrigger> found =
-        FindFailedTriggers(*conn, {store.DefCO, store.DefBranch, "", ""});
+        FindFailedTriggers(*conn, {store.DefCO, store.DefBranch, "", "", 0});
     if (found.empty()) {
       ErrorBox(session, "No failed triggers to retry in " + title);
       return;
     }
-    if (!AskYesNo(session, "Retry failed",
-                  "\nSend " + std::to_string(found.size()) + " failed triggers of " + title +
-                      " back to waiting?")) {
+    if (!AskYesNo(session, "Retry failed", RetryQuestion(title, found))) {
+      LogLine(session, "Retry failed: declined for " + title + "; nothing changed");
       return;
     }
     int retried = 0;

@@ -4,7 +4,8 @@
 // cycle's own reading; "Refresh" reads every store now. Rows of stores that
 // cannot be reached, have failed triggers or stand beyond the [Alerts]
 // limits are highlighted. "Retry failed" sends the failed triggers of the
-// selected store back to waiting, after a question, with one audit row each.
+// selected store back to waiting, with one audit row each, after a question
+// that lists them (No is its default); without a selected row it says so.
 // The page runs no SQL itself: it calls the health and retry routines.
 #ifndef HALHQ_APP_HEALTH_PAGE_H_
 #define HALHQ_APP_HEALTH_PAGE_H_

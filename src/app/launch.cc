@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
+#include "core/clock.h"
 #include "core/config_file.h"
 #include "core/init_globals.h"
 
@@ -22,6 +24,11 @@ bool TakeInstanceLock(InstanceLock& lock, const StartOptions& options, std::stri
   std::string folder = ProgramFolder(options.program_file, options.home_dir);
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
+  const LocalTime now = SystemClock().Now();
+  lock.Describe(
+      {0, DateText(now) + " " + TimeText(now), options.program_file, options.config_file});
+  lock.TellBeforeEnding(
+      [](const std::string& text) { std::cerr << "halHQServer: " << text << std::endl; });
   return lock.Acquire(folder + kLockFileName, message);
 }
 

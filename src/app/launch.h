@@ -14,7 +14,9 @@ namespace halhq::app {
 StartOptions OptionsFrom(const CommandLine& cl);
 
 // Takes the lock of the program folder (created when missing), ending an
-// older instance of this program. False when another process holds it.
+// older instance of this program after saying on standard error which one
+// (pid, start, configuration). The lock file then says who holds it. False
+// when another process holds it.
 // `message` tells what happened; empty when the lock was simply free.
 bool TakeInstanceLock(InstanceLock& lock, const StartOptions& options, std::string* message);
 

@@ -51,7 +51,7 @@ QPushButton* Button(const QString& caption, const char* name) {
 
 TfrmMAIN000::TfrmMAIN000(ServerController& controller, WindowOperator& ui, StartOptions options,
                          QWidget* parent)
-    : QMainWindow(parent), controller_(controller), options_(std::move(options)) {
+    : QMainWindow(parent), controller_(controller), ui_(ui), options_(std::move(options)) {
   setObjectName("TfrmMAIN000");
   setWindowTitle("Halcyon : Head Office Service");
   createWidgets();
@@ -59,6 +59,7 @@ TfrmMAIN000::TfrmMAIN000(ServerController& controller, WindowOperator& ui, Start
   createTrayIcon();
   createTimers();
   ui.Attach(memNotes, this);
+  ui.WatchEnvironment(controller.session().env);
   resize(820, 560);
 }
 
@@ -226,7 +227,9 @@ void TfrmMAIN000::MainTimerTimer() {
   MainTimer->stop();
   InfinityTimer->stop();
   pgHealth->setCycleRunning(true);
+  ui_.SetCycleRunning(true);
   bool again = controller_.MainTimerTimer();
+  ui_.SetCycleRunning(false);
   pgHealth->setCycleRunning(false);
   pgHealth->showLastCycle();
   MainTimer->stop();

@@ -62,6 +62,7 @@ class TfrmMAIN000 : public QMainWindow {
   void showStores();
 
   ServerController& controller_;
+  WindowOperator& ui_;
   StartOptions options_;
   bool shown_ = false;
   bool startup_failed_ = false;

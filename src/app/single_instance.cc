@@ -19,34 +19,17 @@ namespace fs = std::filesystem;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 constexpr auto kKillWait = std::chrono::seconds(5);
 
-// The pid written in the lock file; 0 when there is none.
-pid_t ReadPid(int fd) {
-  char text[32] = {};
+// What the lock file says of its holder.
+RunningServer ReadHolder(int fd) {
+  char text[4096] = {};
   ssize_t n = pread(fd, text, sizeof(text) - 1, 0);
-  if (n <= 0) return 0;
-  char* end = nullptr;
-  long pid = std::strtol(text, &end, 10);
-  return pid > 0 && end != text ? static_cast<pid_t>(pid) : 0;
-}
-
-// The program file a process runs. A program file replaced on disk after the
-// process started reads "<path> (deleted)"; the path is what counts.
-std::string ProgramOf(const std::string& proc_entry) {
-  std::error_code ec;
-  std::string path = fs::read_symlink(proc_entry + "/exe", ec).string();
-  if (ec) return "";
-  const std::string deleted = " (deleted)";
-  if (path.size() > deleted.size() &&
-      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
-    path.resize(path.size() - deleted.size());
-  }
-  return path;
+  return ParseLockFileText(n > 0 ? std::string(text, static_cast<size_t>(n)) : "");
 }
 
 bool SameProgramSameUser(pid_t pid) {
   const std::string entry = "/proc/" + std::to_string(pid);
-  std::string mine = ProgramOf("/proc/self");
-  if (mine.empty() || ProgramOf(entry) != mine) return false;
+  std::string mine = ProgramOfProcess(getpid());
+  if (mine.empty() || ProgramOfProcess(pid) != mine) return false;
   struct stat st;
   return stat(entry.c_str(), &st) == 0 && st.st_uid == geteuid();
 }
@@ -69,7 +52,9 @@ bool InstanceLock::WaitForLock(std::chrono::milliseconds limit) {
 }
 
 void InstanceLock::WritePid() {
-  std::string text = std::to_string(getpid()) + "\n";
+  RunningServer me = me_;
+  me.pid = getpid();
+  std::string text = LockFileText(me);
   if (ftruncate(fd_, 0) == 0) {
     [[maybe_unused]] ssize_t n = pwrite(fd_, text.data(), text.size(), 0);
   }
@@ -88,13 +73,15 @@ bool InstanceLock::Acquire(const std::string& path, std::string* message,
     WritePid();
     return true;
   }
-  pid_t older = ReadPid(fd_);
+  const RunningServer holder = ReadHolder(fd_);
+  const pid_t older = static_cast<pid_t>(holder.pid);
   if (older <= 0 || older == getpid() || !SameProgramSameUser(older)) {
     *message = "The lock file " + path + " is held by another process (" +
                (older > 0 ? "pid " + std::to_string(older) : std::string("pid unknown")) +
                ") that is not this program of this user; it was left running.";
     return false;
   }
+  if (tell_) tell_("Ending the running server (" + DescribeServer(holder) + ")");
   kill(older, SIGTERM);
   if (!WaitForLock(grace)) {
     kill(older, SIGKILL);

@@ -25,6 +25,10 @@ TfrmCMN004::TfrmCMN004(const QString& title, const QString& message, QWidget* pa
   btnYes->setObjectName("btnYes");
   btnNO = new QPushButton(" No");
   btnNO->setObjectName("btnNO");
+  // Enter answers No: a question is never answered Yes by a stray key.
+  btnYes->setAutoDefault(false);
+  btnNO->setDefault(true);
+  btnNO->setFocus();
   connect(btnYes, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnNO, &QPushButton::clicked, this, &QDialog::reject);
   connect(new QShortcut(Qt::Key_Y, this), &QShortcut::activated, this, &QDialog::accept);

@@ -1,5 +1,5 @@
 // The System Prompt: a yes/no question. Yes (key Y) accepts; No (key N),
-// Escape or closing the window answers No.
+// Enter (its default button), Escape or closing the window answers No.
 #ifndef HALHQ_APP_SYSTEM_PROMPT_WINDOW_H_
 #define HALHQ_APP_SYSTEM_PROMPT_WINDOW_H_
 

@@ -7,11 +7,23 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "app/box_log_text.h"
 #include "app/qt_text.h"
 #include "app/system_error_window.h"
 #include "app/system_prompt_window.h"
+#include "core/log.h"
 
 namespace halhq::app {
+namespace {
+
+constexpr const char* kClosedUnanswered = "The box above closed itself: no answer in time";
+
+}  // namespace
+
+WindowOperator::WindowOperator(const Clock& clock)
+    : clock_(clock), file_(clock, [this](const std::string& line) {
+        if (log_ != nullptr) log_->appendPlainText(ToQt(line));
+      }) {}
 
 void WindowOperator::Attach(QPlainTextEdit* log, QWidget* parent) {
   log_ = log;
@@ -21,21 +33,46 @@ void WindowOperator::Attach(QPlainTextEdit* log, QWidget* parent) {
 
 void WindowOperator::AppendLog(const std::string& line) {
   if (log_ != nullptr) log_->appendPlainText(ToQt(line));
+  file_.Write(line);
+}
+
+void WindowOperator::Report(const std::string& text, int level) {
+  AppendLog(FormatLogLine(clock_.Now(), text, level));
+}
+
+int WindowOperator::Exec(QDialog& dialog, bool* timed_out) {
+  *timed_out = false;
+  if (cycle_running_) {
+    QTimer::singleShot(box_timeout_ms_, &dialog, [&dialog, timed_out] {
+      *timed_out = true;
+      dialog.done(QDialog::Rejected);
+    });
+  }
+  return dialog.exec();
 }
 
 void WindowOperator::ErrorBox(const std::string& text) {
+  Report(ErrorBoxText(text), 2);
   QMessageBox box(QMessageBox::Critical, "Error", ToQt(text), QMessageBox::Ok, parent_);
-  box.exec();
+  bool timed_out = false;
+  Exec(box, &timed_out);
+  if (timed_out) Report(kClosedUnanswered, 1);
 }
 
 void WindowOperator::ShowSystemError(const SystemErrorReport& report) {
+  Report(SystemErrorText(report), 2);
   TfrmCMN001 window(report, parent_);
-  window.exec();
+  bool timed_out = false;
+  Exec(window, &timed_out);
+  if (timed_out) Report(kClosedUnanswered, 1);
 }
 
 bool WindowOperator::AskYesNo(const std::string& title, const std::string& message) {
   TfrmCMN004 prompt(ToQt(title), ToQt(message), parent_);
-  return prompt.exec() == QDialog::Accepted;
+  bool timed_out = false;
+  const bool yes = Exec(prompt, &timed_out) == QDialog::Accepted;
+  Report(PromptText(title, message, yes ? "Yes" : timed_out ? "No (no answer in time)" : "No"), 1);
+  return yes;
 }
 
 void WindowOperator::SetCursor(CursorMode mode) {

@@ -2,11 +2,20 @@
 // error boxes, the System Error window and the System Prompt are modal
 // dialogs over the main window, and every log line lets pending window
 // events run so the window stays responsive during a cycle.
+//
+// Every log line also goes to the day's log file (daily_log_file.h), as in
+// the headless shell. Every box's text is also logged (as the headless shell logs it), so it
+// stays in the log after the box has gone. While a cycle runs nobody may be
+// watching: a box shown then closes itself after the box timeout (a prompt
+// answering No) and the cycle goes on.
 #ifndef HALHQ_APP_WINDOW_OPERATOR_H_
 #define HALHQ_APP_WINDOW_OPERATOR_H_
 
+#include "app/daily_log_file.h"
+#include "core/clock.h"
 #include "core/operator.h"
 
+class QDialog;
 class QPlainTextEdit;
 class QWidget;
 
@@ -14,13 +23,26 @@ namespace halhq::app {
 
 // The log page keeps the most recent lines only.
 inline constexpr int kMaxLogLines = 50000;
+// How long a box shown during a cycle waits for the operator.
+inline constexpr int kCycleBoxTimeoutMs = 60000;
 
 class WindowOperator : public Operator {
  public:
+  // `clock` stamps the box lines; it must outlive the operator.
+  explicit WindowOperator(const Clock& clock);
+
+  // The log file goes to env.LogsPath once it is set. `env` must outlive
+  // the operator.
+  void WatchEnvironment(const Environment& env) { file_.Watch(env); }
+
   // `log` receives the lines (it is given the line limit); `parent` owns the
   // dialogs while they are shown. Both are owned by the main window, which
   // must outlive their use here. Lines before Attach are dropped.
   void Attach(QPlainTextEdit* log, QWidget* parent);
+
+  // Set by the main window around each cycle.
+  void SetCycleRunning(bool running) { cycle_running_ = running; }
+  void SetCycleBoxTimeout(int ms) { box_timeout_ms_ = ms; }
 
   void AppendLog(const std::string& line) override;
   void ErrorBox(const std::string& text) override;
@@ -32,8 +54,17 @@ class WindowOperator : public Operator {
   void WaitForEvents(int ms) override;
 
  private:
+  void Report(const std::string& text, int level);
+  // Shows `dialog` modally; during a cycle it is closed (rejected) when the
+  // box timeout passes first. Its exec() result; *timed_out tells which.
+  int Exec(QDialog& dialog, bool* timed_out);
+
+  const Clock& clock_;
+  DailyLogFile file_;
   QPlainTextEdit* log_ = nullptr;
   QWidget* parent_ = nullptr;
+  bool cycle_running_ = false;
+  int box_timeout_ms_ = kCycleBoxTimeoutMs;
 };
 
 }  // namespace halhq::app

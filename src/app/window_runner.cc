@@ -31,7 +31,7 @@ int RunWindowProgram(int& argc, char** argv) {
     return kExitOtherInstance;
   }
   SystemClock clock;
-  WindowOperator ui;
+  WindowOperator ui(clock);
   Session session(ui, clock);
   ServerController controller(session);
   TfrmMAIN000 window(controller, ui, options);

@@ -5,17 +5,13 @@
 #include "context/login_period.h"
 #include "context/login_user.h"
 #include "core/data_modules.h"
+#include "core/sql_text.h"
 
 namespace halhq {
 
-bool sli_LogIn(Session& session) {
-  session.ErrorText.clear();
-  const std::string user = session.ctx.UserCode;
-  session.ctx.UserDefCO.clear();
-  session.ctx.UserDefBranch.clear();
+namespace {
 
-  CloseDB_Common(session);
-  if (!ConnectDB_Common(session)) return false;
+bool LogInSteps(Session& session, const std::string& user) {
   try {
     return sli_VerifyUser(session, user, session.env.ServicePswd) &&
            sli_VerifyUserCompany(session) && sli_LoadCompany(session) && sli_LoadBranch(session) &&
@@ -26,6 +22,24 @@ bool sli_LogIn(Session& session) {
     session.ErrorText = e.what();
     return false;
   }
+}
+
+}  // namespace
+
+bool sli_LogIn(Session& session) {
+  session.ErrorText.clear();
+  session.LastReported.clear();
+  const std::string user = session.ctx.UserCode;
+  session.ctx.UserDefCO.clear();
+  session.ctx.UserDefBranch.clear();
+
+  CloseDB_Common(session);
+  if (!ConnectDB_Common(session)) return false;
+  if (LogInSteps(session, user)) return true;
+  // A step that reported through a box ("Password is INVALID") or the
+  // System Error window leaves no ErrorText; its reason is the text shown.
+  if (IsBlank(session.ErrorText)) session.ErrorText = session.LastReported;
+  return false;
 }
 
 }  // namespace halhq

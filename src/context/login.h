@@ -12,10 +12,10 @@
 
 namespace halhq {
 
-// True when the context is complete. On false ErrorText holds the reason
-// when one was recorded (the Common connection's message, a missing row, a
-// closed period, or the database message of an error that a step passed
-// on); a wrong password or an inactive user is shown in an error box only.
+// True when the context is complete. On false ErrorText always holds the
+// reason: the Common connection's message, a missing row, a closed period,
+// the database message of an error that a step passed on, or the text of
+// the box or System Error window a step showed ("Password is INVALID").
 // Never throws a database error.
 bool sli_LogIn(Session& session);
 

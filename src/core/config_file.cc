@@ -39,72 +39,77 @@ bool LoadText(Session& session, const std::string& path, std::string* text) {
 }
 
 void ReadDb(const IniFile& ini, const char* section, DbSettings& db) {
-  db.Connector = ini.Value(section, "Connector", "");
-  db.Host = ini.Value(section, "Host", "");
-  db.User = ini.Value(section, "User", "");
+  db.Connector = ini.Setting(section, "Connector", "");
+  db.Host = ini.Setting(section, "Host", "");
+  db.User = ini.Setting(section, "User", "");
   db.Pswd = ini.Value(section, "Pswd", "");
-  db.DBName = ini.Value(section, "DBName", "");
-  db.OnAzure = ini.Value(section, "OnAzure", "N");
+  db.DBName = ini.Setting(section, "DBName", "");
+  db.OnAzure = ini.Setting(section, "OnAzure", "N");
 }
 
 void ReadTill(const IniFile& ini, Environment& env) {
   ReadDb(ini, "Till", env.Till);
   TillDeviceSettings& t = env.TillDevices;
-  t.AllowDBConnect = ini.Value("Till", "AllowDBConnect", "N");
-  env.TillCompany = ini.Value("Till", "Company", "");
-  env.TillBranch = ini.Value("Till", "Branch", "");
-  t.FixIP = ini.Value("Till", "FixIP", "N");
-  t.HawkEye = ini.Value("Till", "HawkEye", "");
-  t.ScaleAttached = ini.Value("Till", "ScaleAttached", "N");
-  t.ScalePort = ini.Value("Till", "ScalePort", "");
-  t.ScaleBaudRate = ini.Value("Till", "ScaleBaudRate", "9600");
-  t.ScaleDataBits = ini.Value("Till", "ScaleDataBits", "8");
-  t.ScaleStopBits = ini.Value("Till", "ScaleStopBits", "1");
-  t.ScaleParity = ini.Value("Till", "ScaleParity", "None");
-  t.ScaleMachine = ini.Value("Till", "ScaleMachine", "Others");
-  t.SignPad = ini.Value("Till", "SignPad", "N");
-  t.TillLoginWH = ini.Value("Till", "TillLoginWH", "");
-  t.CardDeviceType = ini.Value("Till", "CardDeviceType", "M");
-  t.CardDeviceID = ini.Value("Till", "CardDeviceID", "");
-  t.AltPrinter1 = ini.Value("Till", "AltPrinter1", "");
-  t.AltPrinter2 = ini.Value("Till", "AltPrinter2", "");
-  t.AltPrinter3 = ini.Value("Till", "AltPrinter3", "");
+  t.AllowDBConnect = ini.Setting("Till", "AllowDBConnect", "N");
+  env.TillCompany = ini.Setting("Till", "Company", "");
+  env.TillBranch = ini.Setting("Till", "Branch", "");
+  t.FixIP = ini.Setting("Till", "FixIP", "N");
+  t.HawkEye = ini.Setting("Till", "HawkEye", "");
+  t.ScaleAttached = ini.Setting("Till", "ScaleAttached", "N");
+  t.ScalePort = ini.Setting("Till", "ScalePort", "");
+  t.ScaleBaudRate = ini.Setting("Till", "ScaleBaudRate", "9600");
+  t.ScaleDataBits = ini.Setting("Till", "ScaleDataBits", "8");
+  t.ScaleStopBits = ini.Setting("Till", "ScaleStopBits", "1");
+  t.ScaleParity = ini.Setting("Till", "ScaleParity", "None");
+  t.ScaleMachine = ini.Setting("Till", "ScaleMachine", "Others");
+  t.SignPad = ini.Setting("Till", "SignPad", "N");
+  t.TillLoginWH = ini.Setting("Till", "TillLoginWH", "");
+  t.CardDeviceType = ini.Setting("Till", "CardDeviceType", "M");
+  t.CardDeviceID = ini.Setting("Till", "CardDeviceID", "");
+  t.AltPrinter1 = ini.Setting("Till", "AltPrinter1", "");
+  t.AltPrinter2 = ini.Setting("Till", "AltPrinter2", "");
+  t.AltPrinter3 = ini.Setting("Till", "AltPrinter3", "");
 }
 
 void ReadHelpDevice(const IniFile& ini, HelpDeviceSettings& h) {
-  h.DeviceActive = ini.Value("HelpDevice", "DeviceActive", "N");
-  h.DeviceIni = ini.Value("HelpDevice", "DeviceIni", "");
-  h.DeviceUseCP = ini.Value("HelpDevice", "DeviceUseCP", "");
-  h.DeviceCP = ini.Value("HelpDevice", "DeviceCP", "");
-  h.DeviceUseIP = ini.Value("HelpDevice", "DeviceUseIP", "");
-  h.DeviceIPAddr = ini.Value("HelpDevice", "DeviceIPAddr", "");
-  h.DeviceIPPort = ini.Value("HelpDevice", "DeviceIPPort", "");
-  h.RevmaxActive = ini.Value("HelpDevice", "RevmaxActive", "N");
-  h.RevmaxURL = ini.Value("HelpDevice", "RevmaxURL", "");
-  h.BDActive = ini.Value("HelpDevice", "BDActive ", "N");
-  h.BDDeviceCode = ini.Value("HelpDevice", "BDDeviceCode", "");
-  h.BDDeviceName = ini.Value("HelpDevice", "BDDeviceName", "");
+  h.DeviceActive = ini.Setting("HelpDevice", "DeviceActive", "N");
+  h.DeviceIni = ini.Setting("HelpDevice", "DeviceIni", "");
+  h.DeviceUseCP = ini.Setting("HelpDevice", "DeviceUseCP", "");
+  h.DeviceCP = ini.Setting("HelpDevice", "DeviceCP", "");
+  h.DeviceUseIP = ini.Setting("HelpDevice", "DeviceUseIP", "");
+  h.DeviceIPAddr = ini.Setting("HelpDevice", "DeviceIPAddr", "");
+  h.DeviceIPPort = ini.Setting("HelpDevice", "DeviceIPPort", "");
+  h.RevmaxActive = ini.Setting("HelpDevice", "RevmaxActive", "N");
+  h.RevmaxURL = ini.Setting("HelpDevice", "RevmaxURL", "");
+  h.BDActive = ini.Setting("HelpDevice", "BDActive ", "N");
+  h.BDDeviceCode = ini.Setting("HelpDevice", "BDDeviceCode", "");
+  h.BDDeviceName = ini.Setting("HelpDevice", "BDDeviceName", "");
 }
 
-// A limit of the [Alerts] section: blank or absent is "no limit"; a value
-// that is not a whole number of at least 0 is logged and gives no limit.
-int ReadLimit(Session& session, const IniFile& ini, const char* key, int fallback) {
-  std::string text = Trim(ini.Value("Alerts", key, ""));
+// A whole number of `section`: blank or absent gives `fallback`; a value
+// that is not a whole number of at least 0 is logged and gives `fallback`.
+int ReadNumber(Session& session, const IniFile& ini, const char* section, const char* key,
+               int fallback) {
+  std::string text = Trim(ini.Setting(section, key, ""));
   if (text.empty()) return fallback;
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0' || value < 0 || value > 1000000) {
-    LogLine(session, "Configuration file [Alerts] " + std::string(key) + "=" + text +
+    LogLine(session, "Configuration file [" + std::string(section) + "] " + key + "=" + text +
                          " ignored: not a whole number");
     return fallback;
   }
   return static_cast<int>(value);
 }
 
+int ReadLimit(Session& session, const IniFile& ini, const char* key, int fallback) {
+  return ReadNumber(session, ini, "Alerts", key, fallback);
+}
+
 void ReadAlerts(Session& session, const IniFile& ini) {
   AlertSettings& a = session.env.Alerts;
   a = AlertSettings{};
-  a.WebhookURL = Trim(ini.Value("Alerts", "WebhookURL", ""));
+  a.WebhookURL = Trim(ini.Setting("Alerts", "WebhookURL", ""));
   a.MaxWaitingMinutes = ReadLimit(session, ini, "MaxWaitingMinutes", AlertSettings::kNoLimit);
   a.MaxFailedPerCycle = ReadLimit(session, ini, "MaxFailedPerCycle", AlertSettings::kNoLimit);
   // A timeout of 0 would mean "wait for ever" to the HTTP client.
@@ -113,12 +118,12 @@ void ReadAlerts(Session& session, const IniFile& ini) {
 }
 
 void ReadKeys(const IniFile& ini, Environment& env) {
-  env.SystemFormat = ini.Value("System", "Format", "A");
+  env.SystemFormat = ini.Setting("System", "Format", "A");
   ReadDb(ini, "Common", env.Common);
-  env.ServerCategory = ini.Value("Common", "SvrCat", "");
+  env.ServerCategory = ini.Setting("Common", "SvrCat", "");
   env.ServicePswd = ini.Value("Common", "ServicePswd", "");
   ReadDb(ini, "Local", env.Local);
-  env.LocalStandAloneTill = ini.Value("Local", "StandAloneTill", "Y");
+  env.LocalStandAloneTill = ini.Setting("Local", "StandAloneTill", "Y");
   ReadTill(ini, env);
   ReadHelpDevice(ini, env.HelpDevice);
 }
@@ -152,6 +157,7 @@ bool ReadConfigFile(Session& session, const std::string& path) {
   }
   ReadKeys(ini, session.env);
   ReadAlerts(session, ini);
+  session.env.LogKeepDays = ReadNumber(session, ini, "Logs", "KeepDays", Environment{}.LogKeepDays);
   session.env.ConfigFile = path;
   DeriveValues(session);
   return true;

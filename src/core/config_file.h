@@ -9,6 +9,11 @@
 //   ServicePswd=secret
 //   [Alerts]                ; optional: see AlertSettings (environment.h)
 //   WebhookURL=http://monitor:8080/halhq
+//   [Logs]                  ; optional
+//   KeepDays=30             ; days' log files kept; 0: all
+//
+// A value may end in a comment after a blank ("MaxWaitingMinutes=30 ; minutes");
+// passwords (Pswd, ServicePswd) are taken whole, comment and all.
 //
 // The file sits at /etc/halcyon/MSHelp16.cnf unless the command line's
 // --config or the environment variable HALHQ_CONFIG names another.

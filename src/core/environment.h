@@ -94,6 +94,10 @@ struct Environment {
 
   AlertSettings Alerts;
 
+  // [Logs] KeepDays: the days' log files (LOGS/halHQServer-yyyymmdd.log)
+  // older than this many days are deleted; 0 keeps every file.
+  int LogKeepDays = 30;
+
   // Where the configuration was read from, and the keys kept but not used.
   std::string ConfigFile;
   std::string LocalStandAloneTill = "Y";

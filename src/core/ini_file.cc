@@ -78,4 +78,15 @@ std::string IniFile::Value(std::string_view section, std::string_view key,
   return std::string(fallback);
 }
 
+std::string IniFile::Setting(std::string_view section, std::string_view key,
+                             std::string_view fallback) const {
+  std::string value = Value(section, key, fallback);
+  for (size_t i = 1; i < value.size(); ++i) {
+    if (value[i] == ';' && (value[i - 1] == ' ' || value[i - 1] == '\t')) {
+      return std::string(TrimBlanks(std::string_view(value).substr(0, i)));
+    }
+  }
+  return value;
+}
+
 }  // namespace halhq

@@ -8,10 +8,11 @@
 //
 // Sections and keys are found without regard to case; the first of two equal
 // keys wins. A value is everything after the first "=", surrounding blanks
-// removed; nothing in it is taken as a comment, so a password holding " ;"
-// stays whole. A key name's trailing blanks count only for a wanted key that
-// itself ends in a blank: "Host =x" gives Host, "BDActive=Y" does not give
-// "BDActive ". A line that fits none of the forms is listed in Problems() with
+// removed. Value() takes nothing in it as a comment, so a password holding
+// " ;" stays whole; Setting() drops a trailing comment: from the first ";"
+// that follows a blank or tab ("30   ; minutes" gives "30"). A key name's
+// trailing blanks count only for a wanted key that itself ends in a blank:
+// "Host =x" gives Host, "BDActive=Y" does not give "BDActive ". A line that fits none of the forms is listed in Problems() with
 // its number and otherwise ignored; parsing never fails.
 #ifndef HALHQ_CORE_INI_FILE_H_
 #define HALHQ_CORE_INI_FILE_H_
@@ -34,6 +35,10 @@ class IniFile {
   // The value of `key` in `section`; `fallback` when there is no such key.
   std::string Value(std::string_view section, std::string_view key,
                     std::string_view fallback) const;
+
+  // Value() without a trailing "; comment"; for every key but passwords.
+  std::string Setting(std::string_view section, std::string_view key,
+                      std::string_view fallback) const;
 
   const std::vector<IniProblem>& Problems() const { return problems_; }
 

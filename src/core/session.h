@@ -50,6 +50,10 @@ struct Session {
   std::string ErrorText;
   std::string ErrorComment;
   std::string ErrorLogMsg;
+  // The text of the last error box or System Error window shown (its
+  // message, line breaks kept): the reason a routine that reported through
+  // a box leaves for a caller that logs it after the box has closed.
+  std::string LastReported;
   Databases db;
   std::map<std::string, WorkGrid> grids;  // work grids of the current service
   Operator& ui;

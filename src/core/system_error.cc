@@ -31,6 +31,7 @@ void ShowSystemError(Session& session, const std::string& code, const std::strin
     report.ShowComments = false;
     report.Height = 320;
   }
+  session.LastReported = shown;
   session.ui.ShowSystemError(report);
   session.ErrorText.clear();
   session.ErrorComment.clear();
@@ -57,7 +58,10 @@ bool LoadErrorMessage(Session& session, const std::string& number) {
   }
 }
 
-void ErrorBox(Session& session, const std::string& text) { session.ui.ErrorBox(text); }
+void ErrorBox(Session& session, const std::string& text) {
+  session.LastReported = text;
+  session.ui.ErrorBox(text);
+}
 
 bool AskYesNo(Session& session, const std::string& title, const std::string& message) {
   bool yes = session.ui.AskYesNo(title, "\n" + message);

@@ -14,7 +14,8 @@ inline constexpr const char* kCommonModule = "DataUCMN";
 
 // Shows the System Error window. A code "&N" takes message and suggestions
 // from vcErrorMessages row N when there is one. Clears the result slots before
-// and ErrorText and ErrorComment after.
+// and ErrorText and ErrorComment after; the message shown stays in
+// LastReported.
 void ShowSystemError(Session& session, const std::string& code, const std::string& message,
                      const std::string& program, const std::string& routine);
 
@@ -23,6 +24,7 @@ void ShowSystemError(Session& session, const std::string& code, const std::strin
 // System Error "999999" and thrown on (db::DbError).
 bool LoadErrorMessage(Session& session, const std::string& number);
 
+// Shows an error box; its text stays in LastReported.
 void ErrorBox(Session& session, const std::string& text);
 
 // True for Yes.

@@ -6,38 +6,12 @@
 #include "core/log.h"
 #include "core/sql_text.h"
 #include "server/cycle_summary.h"
+#include "server/service_selection.h"
 #include "server/store_health.h"
+#include "server/store_login_check.h"
 
 namespace halhq {
 namespace {
-
-void SelectService(Session& session, ServerFields& f, const StoreRow& row) {
-  f.sSvrDefCO = row.DefCO;
-  f.sSvrDefBranch = row.DefBranch;
-  f.sSvrDisplayName = row.DisplayName;
-  f.sHALHost = row.LocDBHost;
-  f.sHALDBase = row.LocDBDBase;
-  f.sHALUser = row.LocDBUser;
-  f.sHALPswd = row.LocDBPswd;
-  f.sHALDBConnector = row.LocDBConnector;
-  f.sHALOnAzure = row.LocDBOnAzure;
-  ServiceContext& ctx = session.ctx;
-  ctx.ServiceName = row.DisplayName;
-  ctx.ServiceConnector = row.LocDBConnector;
-  ctx.ServiceHost = row.LocDBHost;
-  ctx.ServiceDBName = row.LocDBDBase;
-  ctx.ServiceUser = row.LocDBUser;
-  ctx.ServicePswd = row.LocDBPswd;
-  ctx.ServiceOnAzure = row.LocDBOnAzure;
-  ctx.ServiceCO = row.DefCO;
-  ctx.ServiceBranch = row.DefBranch;
-  ctx.RemoteDB = {row.RemDBConnector, row.RemDBHost, row.RemDBUser, row.RemDBPswd, row.RemDBDBase,
-                  "N"};
-}
-
-DbSettings CompanySettings(const ServerFields& f) {
-  return {f.sHALDBConnector, f.sHALHost, f.sHALUser, f.sHALPswd, f.sHALDBase, f.sHALOnAzure};
-}
 
 void ReadInfinitySwitch(Session& session, ServerFields& f) {
   f.sInfinityActive = false;
@@ -49,10 +23,11 @@ void ReadInfinitySwitch(Session& session, ServerFields& f) {
 // ran to its end.
 bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, StoreCycle& store) {
   sld_CreateWorkGrids(session);
+  session.ErrorText.clear();  // a failed log-in's reason is its own, not an earlier message
   if (!steps.LogIn(session)) {
     Free_WorkGrids(session);
     LogLine(session, "Processing ERROR: " + session.ErrorText);
-    store.error = session.ErrorText;
+    store.error = LogInFailure(session.ErrorText);
     return false;
   }
   store.reached = true;

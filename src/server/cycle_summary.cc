@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "core/sql_text.h"
+#include "server/store_health.h"
 
 namespace halhq {
 
@@ -27,8 +29,9 @@ std::string StoreSummaryLine(const StoreRow& service, const StoreCycle& store) {
   std::string line = fmt::format("Summary [{}] {} : claimed {}, done {}, failed {}, {:.1f} seconds",
                                  service.LocDBDBase, service.DisplayName, store.claimed,
                                  store.done, store.failed, store.seconds);
-  if (!store.reached) return line + " - NOT PROCESSED";
-  if (!store.clean) return line + " - DATABASE ERROR";
+  const std::string reason = IsBlank(store.error) ? "" : ": " + OneLine(store.error);
+  if (!store.reached) return line + " - NOT PROCESSED" + reason;
+  if (!store.clean) return line + " - DATABASE ERROR" + reason;
   return line;
 }
 

@@ -3,7 +3,9 @@
 // no unexpected error).
 //
 //   Summary [store1.db] Main Street : claimed 3, done 2, failed 1, 0.4 seconds
-//   Summary [gone.db] Harbour : claimed 0, done 0, failed 0, 0.0 seconds - NOT PROCESSED
+//   Summary [gone.db] Harbour : claimed 0, done 0, failed 0, 0.0 seconds - NOT PROCESSED:
+//     log-in failed: Password is INVALID
+// (one line: a store not processed or with a database error ends with why).
 #ifndef HALHQ_SERVER_CYCLE_SUMMARY_H_
 #define HALHQ_SERVER_CYCLE_SUMMARY_H_
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/sql_text.h"
+#include "server/text_table.h"
 
 namespace halhq {
 namespace {
@@ -67,20 +68,7 @@ std::string HealthTable(const std::vector<StoreHealth>& rows) {
   std::vector<std::vector<std::string>> lines;
   lines.emplace_back(kHealthColumns.begin(), kHealthColumns.end());
   for (const StoreHealth& h : rows) lines.push_back(HealthCells(h));
-  std::vector<size_t> widths(kHealthColumns.size(), 0);
-  for (const auto& cells : lines) {
-    for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], cells[c].size());
-  }
-  std::string text;
-  for (const auto& cells : lines) {
-    std::string line;
-    for (size_t c = 0; c < cells.size(); ++c) {
-      line += cells[c];
-      if (c + 1 < cells.size()) line += std::string(widths[c] - cells[c].size() + 2, ' ');
-    }
-    text += Trim(line) + "\n";
-  }
-  return text;
+  return TextTable(lines);
 }
 
 bool AllHealthy(const std::vector<StoreHealth>& rows, const AlertSettings& limits) {

@@ -1,47 +1,69 @@
 #include "server/status_command.h"
 
-#include <chrono>
+#include <filesystem>
 #include <iostream>
-#include <thread>
+#include <optional>
 
-#include "core/config_file.h"
-#include "core/data_modules.h"
-#include "core/log.h"
-#include "core/operator.h"
+#include "core/init_globals.h"
 #include "core/session.h"
 #include "core/sql_text.h"
 #include "server/health_report.h"
-#include "server/startup.h"
+#include "server/running_server.h"
+#include "server/service_lookup.h"
+#include "server/store_login_check.h"
+#include "server/stream_operator.h"
 #include "server/trigger_retry.h"
 
 namespace halhq {
 namespace {
 
+constexpr const char* kTool = "halhq-status";
+
 constexpr const char* kUsage =
-    "Usage: halhq-status [--config FILE] [--category CODE] [--json]\n"
+    "Usage: halhq-status [--config FILE] [--category CODE] [--home DIR] [--json]\n"
+    "       halhq-status [--config FILE] [--category CODE] --failed STORE\n"
     "       halhq-status [--config FILE] [--category CODE] --retry STORE\n"
-    "                    [--type TXTP] [--since yyyy/mm/dd] [--yes]\n"
+    "                    [--recid N] [--type TXTP] [--since yyyy/mm/dd] [--yes]\n"
     "\n"
-    "  One line per store of the category (default ALL): reachable, triggers\n"
+    "  One line per store of the category (default ALL): reachable (connected\n"
+    "  and the server's log-in accepted; else why not), triggers\n"
     "  waiting, claimed, failed (\"2\"), done today, age of the oldest waiting\n"
     "  trigger, loyalty triggers pending and failed (\"5\"), the last failure.\n"
+    "  Then whether a server runs in the program folder (--home DIR as given\n"
+    "  to the server; default this program's folder): its pid, since when and\n"
+    "  with which configuration.\n"
     "  --json      the same as JSON\n"
+    "  --failed    lists the store's failed triggers (\"2\", \"5\"): number,\n"
+    "              status, type, document, time of the failure, message\n"
     "  --retry     sends the store's failed triggers (\"2\", \"5\") back to waiting,\n"
     "              one SvrHQTrigAudit row each; STORE is the store name,\n"
     "              CO/BRANCH or the database name\n"
+    "  --recid     only the trigger of this number (RecID)\n"
     "  --type      only triggers of this type\n"
     "  --since     only triggers that failed on or after this date\n"
     "  --yes       do not ask\n"
     "\n"
-    "Exit status: 0 all stores reachable and within the [Alerts] limits (retry:\n"
-    "done), 1 not (retry: failed or declined), 2 bad usage, 3 no configuration,\n"
-    "Common database or service list.\n";
+    "Exit status: 0 all stores reachable, logged into and within the [Alerts]\n"
+    "limits (retry: done; --failed: listed), 1 not (retry: failed, declined or\n"
+    "--recid not failed), 2 bad usage, 3 no configuration, Common database or\n"
+    "service list.\n";
 
 struct Options {
-  std::string config, category = "ALL", retry, type, since;
+  std::string config, category = "ALL", home, failed, retry, type, since, recid;
+  long long rec_id = 0;
   bool json = false, yes = false, help = false;
   std::string error;
 };
+
+// A trigger number: digits only, more than 0.
+bool ParseRecId(const std::string& text, long long* id) {
+  if (text.empty() || text.size() > 18 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  *id = std::stoll(text);
+  return *id > 0;
+}
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
@@ -59,104 +81,105 @@ Options Parse(const std::vector<std::string>& args) {
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--config") value(o.config);
     else if (a == "--category") value(o.category);
+    else if (a == "--home") value(o.home);
     else if (a == "--retry") value(o.retry);
+    else if (a == "--failed") value(o.failed);
+    else if (a == "--recid") value(o.recid);
     else if (a == "--type") value(o.type);
     else if (a == "--since") value(o.since);
     else o.error = "unknown argument '" + a + "'";
     if (!o.error.empty()) return o;
   }
-  if (o.retry.empty() && (!o.type.empty() || !o.since.empty() || o.yes)) {
-    o.error = "--type, --since and --yes go with --retry";
-  } else if (!o.retry.empty() && o.json) {
-    o.error = "--json does not go with --retry";
+  if (o.retry.empty() && (!o.type.empty() || !o.since.empty() || !o.recid.empty() || o.yes)) {
+    o.error = "--recid, --type, --since and --yes go with --retry";
+  } else if (!o.failed.empty() && !o.retry.empty()) {
+    o.error = "--failed and --retry go apart";
+  } else if ((!o.retry.empty() || !o.failed.empty()) && o.json) {
+    o.error = "--json does not go with --failed or --retry";
+  } else if (!o.recid.empty() && !ParseRecId(o.recid, &o.rec_id)) {
+    o.error = "--recid wants a trigger number, not '" + o.recid + "'";
   } else if (!ValidRetrySince(o.since)) {
     o.error = "--since wants a date yyyy/mm/dd, not '" + o.since + "'";
   }
   return o;
 }
 
-// Log lines and boxes of the start-up routines, as lines on `err`; a
-// question is never asked here.
-class StreamOperator : public Operator {
- public:
-  explicit StreamOperator(std::ostream& err) : err_(err) {}
-  void AppendLog(const std::string& line) override { err_ << line << "\n"; }
-  void ErrorBox(const std::string& text) override { err_ << OneLine(text) << "\n"; }
-  void ShowSystemError(const SystemErrorReport& r) override {
-    err_ << "System Error " << r.ErrorNo << ": " << OneLine(r.Message) << "\n";
+// The queue figures of every store, and whether the server's log-in to it
+// succeeds: a store it cannot log in to counts as not reachable.
+std::vector<StoreHealth> ReadHealth(Session& session, ServerFields& fields) {
+  std::vector<StoreHealth> rows;
+  for (const StoreRow& service : Services(fields)) {
+    StoreHealth h = ReadStoreHealth(service, session.clock);
+    if (h.reachable) {
+      std::string why = CheckStoreLogIn(session, fields, service);
+      if (!why.empty()) {
+        h.reachable = false;
+        h.error = why;
+      }
+    }
+    rows.push_back(h);
   }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void SetCursor(CursorMode) override {}
-  void ProcessEvents() override {}
-  void WaitForEvents(int ms) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-
- private:
-  std::ostream& err_;
-};
-
-// The services of the category, as the server reads them at its start-up.
-bool ReadServiceList(Session& session, ServerFields& fields, const Options& o,
-                     const char* config_variable) {
-  if (!ReadConfigFile(session, ConfigFileLocation(o.config, config_variable))) {
-    session.ui.ErrorBox(session.ErrorText);
-    return false;
-  }
-  if (!ConnectDB_Common(session)) {
-    session.ui.ErrorBox(session.ErrorText);
-    return false;
-  }
-  fields.sSvrCatCode = o.category;
-  bool read = Read_Services(session, fields);
-  CloseDB_Common(session);
-  return read;
+  return rows;
 }
 
-std::vector<StoreRow> Services(const ServerFields& fields) {
-  const auto& rows = fields.grdStores.Rows();
-  return {rows.begin(), rows.begin() + static_cast<long>(fields.grdStores.ServiceCount())};
+// Whether a server runs in the program folder, and with which configuration.
+nlohmann::json ServerJson(const std::string& folder, const std::string& config) {
+  std::optional<RunningServer> running = FindRunningServer(folder + kLockFileName);
+  nlohmann::json j = {{"folder", folder}, {"running", running.has_value()}};
+  if (!running) return j;
+  j["pid"] = running->pid;
+  j["started"] = running->started;
+  j["config"] = running->config;
+  std::error_code ec;
+  j["same_config"] =
+      running->config == config || std::filesystem::equivalent(running->config, config, ec);
+  return j;
 }
 
-int ShowHealth(const Session& session, const ServerFields& fields, const Options& o,
-               std::ostream& out) {
-  std::vector<StoreHealth> rows = CollectStoreHealth(Services(fields), session.clock);
+std::string ServerLine(const nlohmann::json& j, const std::string& config) {
+  const std::string folder = j["folder"].get<std::string>();
+  if (!j["running"].get<bool>()) return "Server: not running in " + folder;
+  RunningServer s{j["pid"].get<long long>(), j["started"].get<std::string>(), "",
+                  j["config"].get<std::string>()};
+  std::string line = "Server: running in " + folder + " (" + DescribeServer(s) + ")";
+  if (!j["same_config"].get<bool>()) line += "; NOT with the configuration " + config;
+  return line;
+}
+
+int ShowHealth(Session& session, ServerFields& fields, const Options& o, std::ostream& out) {
+  std::vector<StoreHealth> rows = ReadHealth(session, fields);
   const AlertSettings& limits = session.env.Alerts;
+  const std::string folder = ProgramFolder(ProgramFilePath(), o.home);
+  const nlohmann::json server = ServerJson(folder, session.env.ConfigFile);
   if (o.json) {
-    out << HealthJson(rows, limits, session.clock.Now()).dump(2) << "\n";
+    nlohmann::json j = HealthJson(rows, limits, session.clock.Now());
+    j["server"] = server;
+    out << j.dump(2) << "\n";
   } else {
-    out << HealthTable(rows);
+    out << HealthTable(rows) << ServerLine(server, session.env.ConfigFile) << "\n";
   }
   return AllHealthy(rows, limits) ? kStatusHealthy : kStatusUnhealthy;
 }
 
-std::string StoreTitle(const StoreRow& s) {
-  return s.DefCO + "/" + s.DefBranch + " " + s.DisplayName + " [" + s.LocDBDBase + "]";
-}
-
-// The one service that `name` names; nullptr (with the reason on `err`)
-// when none or several do.
-const StoreRow* FindService(const std::vector<StoreRow>& services, const std::string& name,
-                            std::ostream& err) {
-  std::vector<const StoreRow*> found;
-  for (const StoreRow& s : services) {
-    if (SameText(Trim(s.DisplayName), Trim(name)) || SameText(s.DefCO + "/" + s.DefBranch, name) ||
-        SameText(s.LocDBDBase, name)) {
-      found.push_back(&s);
-    }
-  }
-  if (found.size() == 1) return found[0];
-  err << "halhq-status: " << (found.empty() ? "no store" : "more than one store") << " named '"
-      << name << "'";
-  if (!found.empty()) err << "; name it by CO/BRANCH";
-  err << "\n";
-  return nullptr;
-}
-
 void ListTriggers(const std::vector<FailedTrigger>& found, std::ostream& out) {
-  for (const FailedTrigger& t : found) {
-    out << "  RecID " << t.rec_id << "  status " << t.status << "  " << t.txtp << "  "
-        << t.doc_no << "  failed " << t.failed_at << "  " << t.message << "\n";
+  for (const FailedTrigger& t : found) out << "  " << FailedTriggerLine(t) << "\n";
+}
+
+int ListFailed(const Session& session, const ServerFields& fields, const Options& o,
+               std::ostream& out, std::ostream& err) {
+  std::vector<StoreRow> services = Services(fields);
+  const StoreRow* store = FindService(services, o.failed, kTool, err);
+  if (store == nullptr) return kStatusUsage;
+  try {
+    std::unique_ptr<db::Connection> conn = OpenStoreDatabase(*store, session.clock);
+    std::vector<FailedTrigger> found =
+        FindFailedTriggers(*conn, {store->DefCO, store->DefBranch, "", "", 0});
+    out << StoreTitle(*store) << ": " << found.size() << " failed triggers\n";
+    ListTriggers(found, out);
+    return kStatusHealthy;
+  } catch (const db::DbError& e) {
+    err << "halhq-status: " << StoreTitle(*store) << ": " << OneLine(e.what()) << "\n";
+    return kStatusUnhealthy;
   }
 }
 
@@ -171,14 +194,19 @@ bool Confirmed(size_t count, std::istream& in, std::ostream& out) {
 int Retry(const Session& session, const ServerFields& fields, const Options& o, std::istream& in,
           std::ostream& out, std::ostream& err) {
   std::vector<StoreRow> services = Services(fields);
-  const StoreRow* store = FindService(services, o.retry, err);
+  const StoreRow* store = FindService(services, o.retry, kTool, err);
   if (store == nullptr) return kStatusUsage;
   std::unique_ptr<db::Connection> conn;
   try {
     conn = OpenStoreDatabase(*store, session.clock);
     std::vector<FailedTrigger> found =
-        FindFailedTriggers(*conn, {store->DefCO, store->DefBranch, o.type, o.since});
+        FindFailedTriggers(*conn, {store->DefCO, store->DefBranch, o.type, o.since, o.rec_id});
     out << StoreTitle(*store) << ": " << found.size() << " failed triggers match\n";
+    if (found.empty() && o.rec_id != 0) {
+      err << "halhq-status: trigger " << o.rec_id << " of " << StoreTitle(*store)
+          << " is not a failed trigger of the store (or not of this type or date)\n";
+      return kStatusUnhealthy;
+    }
     if (found.empty()) return kStatusHealthy;
     ListTriggers(found, out);
     if (!o.yes && !Confirmed(found.size(), in, out)) {
@@ -217,7 +245,10 @@ int RunStatusCommand(const std::vector<std::string>& args, std::istream& in, std
   FixedClock now(clock.Now());
   Session session(ui, now);
   ServerFields fields;
-  if (!ReadServiceList(session, fields, o, config_variable)) return kStatusNoConfiguration;
+  if (!ReadServiceList(session, fields, o.config, config_variable, o.category)) {
+    return kStatusNoConfiguration;
+  }
+  if (!o.failed.empty()) return ListFailed(session, fields, o, out, err);
   if (!o.retry.empty()) return Retry(session, fields, o, in, out, err);
   return ShowHealth(session, fields, o, out);
 }

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/sql_text.h"
+#include "server/alert_state.h"
 #include "server/webhook.h"
 
 namespace halhq {
@@ -30,7 +31,7 @@ std::string Describe(const StoreAlert& a, const AlertSettings& limits) {
     return text + "oldest waiting trigger " + IntToStr(h.queue.oldest_waiting_minutes) +
            " minutes (limit " + IntToStr(limits.MaxWaitingMinutes) + ")";
   }
-  if (!a.raised) return text + "failed triggers within the limit again";
+  if (!a.raised) return text + "no failed triggers left";
   return text + IntToStr(h.failed_last_cycle) + " triggers failed in the last cycle (limit " +
          IntToStr(limits.MaxFailedPerCycle) + ")";
 }
@@ -80,15 +81,35 @@ std::vector<StoreAlert> AlertMonitor::Changes(const std::vector<StoreHealth>& st
     Note(changes, h, kWaiting,
          HasLimit(limits.MaxWaitingMinutes) &&
              h.queue.oldest_waiting_minutes > limits.MaxWaitingMinutes);
+    // Raised by one cycle's failures, it lasts while any failed trigger is left.
+    const bool failed_raised = raised_.count(Key(h, kFailed)) > 0;
     Note(changes, h, kFailed,
-         HasLimit(limits.MaxFailedPerCycle) && h.failed_last_cycle > limits.MaxFailedPerCycle);
+         HasLimit(limits.MaxFailedPerCycle) &&
+             (h.failed_last_cycle > limits.MaxFailedPerCycle ||
+              (failed_raised && h.queue.failed > 0)));
   }
   return changes;
+}
+
+void AlertMonitor::LoadState(Session& session) {
+  loaded_ = true;
+  std::string error;
+  if (!LoadAlertState(AlertStatePath(session.env), &raised_, &error)) {
+    LogLine(session, "Alert state: " + error + "; starting with no alert raised");
+  }
+}
+
+void AlertMonitor::SaveState(Session& session) {
+  std::string error;
+  if (!SaveAlertState(AlertStatePath(session.env), raised_, &error)) {
+    LogLine(session, "Alert state: " + error);
+  }
 }
 
 void AlertMonitor::Review(Session& session, const ServerFields& fields) {
   const AlertSettings& limits = session.env.Alerts;
   if (IsBlank(limits.WebhookURL)) return;
+  if (!loaded_) LoadState(session);
   const std::vector<StoreRow>& rows = fields.grdStores.Rows();
   std::vector<StoreHealth> stores;
   for (size_t i = 0; i < fields.StoreCycles.size() && i < fields.grdStores.ServiceCount(); ++i) {
@@ -97,6 +118,7 @@ void AlertMonitor::Review(Session& session, const ServerFields& fields) {
   const LocalTime now = session.clock.Now();
   bool webhook_answers = true;
   int deferred = 0;
+  int delivered = 0;
   for (const StoreAlert& a : Changes(stores, limits)) {
     const std::string text = "ALERT " + StateText(a) + " " + a.condition + ": " + Describe(a, limits);
     std::string error;
@@ -109,6 +131,7 @@ void AlertMonitor::Review(Session& session, const ServerFields& fields) {
       continue;
     }
     LogLine(session, text);
+    ++delivered;
     const std::string key = Key(a.store, a.condition);
     if (a.raised) {
       raised_.insert(key);
@@ -116,6 +139,7 @@ void AlertMonitor::Review(Session& session, const ServerFields& fields) {
       raised_.erase(key);
     }
   }
+  if (delivered > 0) SaveState(session);
   if (deferred > 0) {
     LogLine(session, IntToStr(deferred) + " alert(s) not delivered; sent again after the next cycle");
   }

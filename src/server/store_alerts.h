@@ -2,11 +2,15 @@
 // each processing cycle. Three conditions per store:
 //   "unreachable"       the store could not be connected, logged into or read;
 //   "waiting_too_long"  its oldest waiting trigger is older than MaxWaitingMinutes;
-//   "too_many_failed"   the cycle failed more of its triggers than MaxFailedPerCycle.
+//   "too_many_failed"   the cycle failed more of its triggers than MaxFailedPerCycle;
+//                       it lasts until the store has no failed ("2") trigger
+//                       left: all were retried or dealt with.
 // A condition that begins sends one "raised" message; it is not sent again
 // while the condition lasts; when it ends one "cleared" message follows. The
 // figures of a store that could not be reached cannot end or begin its other
-// two conditions.
+// two conditions. The raised conditions are kept beside the log files
+// (alert_state.h), so the "cleared" follows also when the condition ends in
+// a later run of the server.
 //
 //   {"store": "Main Street", "company": "01", "branch": "001", "database": "store1.db",
 //    "condition": "waiting_too_long", "state": "raised", "time": "2025/03/02 08:04:09",
@@ -57,7 +61,12 @@ class AlertMonitor {
   void Note(std::vector<StoreAlert>& changes, const StoreHealth& h, const char* condition,
             bool now) const;
 
+  // The state of earlier runs, read at the first review.
+  void LoadState(Session& session);
+  void SaveState(Session& session);
+
   std::set<std::string> raised_;
+  bool loaded_ = false;
 };
 
 // The JSON text of one alert, stamped with `now` and `server` (the machine).

@@ -59,6 +59,11 @@ std::string RetryStatements(long long id, const RetryStamp& s) {
 
 }  // namespace
 
+std::string FailedTriggerLine(const FailedTrigger& t) {
+  return "RecID " + IntToStr(t.rec_id) + "  status " + t.status + "  " + t.txtp + "  " + t.doc_no +
+         "  failed " + t.failed_at + "  " + t.message;
+}
+
 RetryStamp OperatorStamp(const Clock& clock) {
   LocalTime now = clock.Now();
   return {LoginName(), DateText(now), TimeText(now), ComputerName()};
@@ -76,6 +81,7 @@ std::vector<FailedTrigger> FindFailedTriggers(db::Connection& conn, const RetryR
       QuotedStr(request.co) + " AND [Branch] = " + QuotedStr(request.branch) + " AND " + kFailed;
   if (!IsBlank(request.txtp)) sql += " AND [TxTp] = " + QuotedStr(Trim(request.txtp));
   if (!IsBlank(request.since)) sql += " AND [ProcessDate] >= " + QuotedStr(Trim(request.since));
+  if (request.rec_id != 0) sql += " AND [RecID] = " + Rec(request.rec_id);
   db::ResultSet rs = conn.Query(sql + " ORDER BY [RecID]");
   std::vector<FailedTrigger> found;
   for (size_t r = 0; r < rs.RecordCount(); ++r) {

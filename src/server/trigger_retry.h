@@ -28,6 +28,7 @@ struct RetryRequest {
   std::string co, branch;  // the store's company and branch
   std::string txtp;        // blank: every type
   std::string since;       // "yyyy/mm/dd": failed (ProcessDate) on or after it; blank: any date
+  long long rec_id = 0;    // one trigger by its number; 0: any
 };
 
 struct FailedTrigger {
@@ -39,6 +40,10 @@ struct FailedTrigger {
 struct RetryStamp {
   std::string user, date, time, mac_id;
 };
+
+// One trigger on one line, as the status tool and the window list them:
+//   RecID 4  status 2  POSCSH  INV003  failed 2025/03/02 08:01:10  [HQ-POSCSH-003] NO ...
+std::string FailedTriggerLine(const FailedTrigger& trigger);
 
 // The stamp of the operator running this process, at `clock`'s time.
 RetryStamp OperatorStamp(const Clock& clock);

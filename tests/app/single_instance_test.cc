@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "support/temp_dir.h"
@@ -90,6 +92,35 @@ TEST_F(InstanceLockTest, OlderInstanceOfThisProgramIsEndedAndReplaced) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_EQ(ReadFile(Path()), OwnPid());
+}
+
+// A newer server says which server it is about to end, and writes who it is.
+TEST_F(InstanceLockTest, TellsWhatItEndsAndDescribesItself) {
+  pid_t older = StartHolder(Path(), /*lock=*/true, /*exec_sleep=*/false);
+  ASSERT_GT(older, 0);
+  {
+    std::ofstream more(Path(), std::ios::app);
+    more << "started 2026/12/16 07:00:00\nconfig /etc/halcyon/MSHelp16.cnf\n";
+  }
+  InstanceLock lock;
+  std::vector<std::string> told;
+  lock.TellBeforeEnding([&](const std::string& text) {
+    told.push_back(text);
+    EXPECT_TRUE(Alive(older));  // told before it is ended
+  });
+  RunningServer me{0, "2026/12/16 08:00:00", "/opt/halhq/bin/halHQServer", "/srv/other.cnf"};
+  lock.Describe(me);
+  ASSERT_TRUE(lock.Acquire(Path(), &message, 5s));
+  EXPECT_EQ(told, std::vector<std::string>{"Ending the running server (pid " +
+                                           std::to_string(older) +
+                                           ", started 2026/12/16 07:00:00, configuration "
+                                           "/etc/halcyon/MSHelp16.cnf)"});
+  waitpid(older, nullptr, 0);
+  me.pid = getpid();
+  EXPECT_EQ(ReadFile(Path()), LockFileText(me));
+  EXPECT_EQ(ReadFile(Path()), OwnPid() +
+                                  "started 2026/12/16 08:00:00\nprogram "
+                                  "/opt/halhq/bin/halHQServer\nconfig /srv/other.cnf\n");
 }
 
 TEST_F(InstanceLockTest, LockOfAnotherProgramIsLeftAlone) {

@@ -4,6 +4,8 @@
 // (in $HALHQ_TEST_ARTEFACTS, else artefacts/ below the working folder).
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -82,7 +84,7 @@ class HealthPageTest : public ::testing::Test {
   }
 
   HealthFixture f;
-  WindowOperator ui;
+  WindowOperator ui{f.clock};
   Session session{ui, f.clock};
   ServerController controller{session, StillQueue()};
   std::unique_ptr<TfrmMAIN000> window;
@@ -128,7 +130,44 @@ TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
 
 TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
   RunOneCycle();
+  const std::vector<std::string> before =
+      f.Rows("store1.db", "SELECT [RecID], [Status] FROM SvrHQTrig ORDER BY [RecID]",
+             {"RecID", "Status"});
+
+  // Nothing selected: it says so and changes nothing.
+  Part<QTableWidget>("grdHealth")->setCurrentCell(-1, -1);
+  QString said;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    said = box->text();
+    box->accept();
+  });
+  Part<QPushButton>("btnRetryFailed")->click();
+  EXPECT_EQ(said, "Select the row of a store first: nothing was retried.");
+
+  // The question lists every trigger it sends back, and Enter answers No.
   Part<QTableWidget>("grdHealth")->setCurrentCell(0, 0);
+  QString question;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    question = modal->findChild<QPlainTextEdit*>("memMessage")->toPlainText();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(modal, &enter);
+  });
+  Part<QPushButton>("btnRetryFailed")->click();
+  EXPECT_EQ(question.toStdString(),
+            "\nSend these 3 failed triggers of [store1.db] Main Street back to waiting?\n"
+            "\nRecID 4  status 2  POSCSH  INV003  failed 2025/03/02 08:01:10  [HQ-POSCSH-003] NO "
+            "DocHeader Record Found"
+            "\nRecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor"
+            "\nRecID 9  status 5  POSINF    failed 2025/03/02 07:00:00  Failed to Process "
+            "Transaction Batch");
+  EXPECT_EQ(f.Rows("store1.db", "SELECT [RecID], [Status] FROM SvrHQTrig ORDER BY [RecID]",
+                   {"RecID", "Status"}),
+            before);
+
   QTimer::singleShot(0, [] {
     QWidget* modal = QApplication::activeModalWidget();
     ASSERT_NE(modal, nullptr);

@@ -14,10 +14,12 @@
 #include "app/window_operator.h"
 #include "app/window_test_app.h"
 #include "server/server_fixture.h"
+#include "support/temp_dir.h"
 
 namespace halhq::app {
 namespace {
 
+using halhq::testing::ReadFile;
 using halhq::testing::ServerFixture;
 using halhq::testing::ServiceSpec;
 
@@ -47,7 +49,7 @@ class MainWindowTest : public ::testing::Test {
   bool Shown(const char* button) { return !Part<QPushButton>(button)->isHidden(); }
 
   ServerFixture f;
-  WindowOperator ui;
+  WindowOperator ui{f.clock};
   Session session{ui, f.clock};
   ServerController controller{session};
   std::unique_ptr<TfrmMAIN000> window;
@@ -78,6 +80,10 @@ TEST_F(MainWindowTest, StartRunsCyclesAndStopReturnsToIdle) {
   EXPECT_EQ(Log().count("  Starting Server...."), 1);
   EXPECT_EQ(Log().count("  ------->> Processing Server: 1 of 1"), 2);
   EXPECT_EQ(Log().count("  Store : [store1.db] Main Street"), 2);
+  // The window writes the same day's log file as the headless shell.
+  const std::string file = ReadFile(f.dir.File("home/LOGS/halHQServer-20250302.log"));
+  EXPECT_EQ(QString::fromStdString(file).count("  Store : [store1.db] Main Street"), 2);
+  EXPECT_NE(file.find("Press Start to Begin Server"), std::string::npos);
   EXPECT_EQ(Log().count("  Stopping Server...."), 1);
   EXPECT_LT(Log().indexOf("Stopping Server...."), Log().lastIndexOf("1 / 1 ... DONE"));
 }
@@ -110,6 +116,25 @@ TEST_F(MainWindowTest, AutoStartsAndPopUpMenuHasItsItems) {
   for (QAction* action : Part<QMenu>("mnuPopUp")->actions()) items << action->text();
   EXPECT_EQ(items, QStringList(
                        {"Show Server Processing", "", "Hide Server", "", "Stop && &Close Server"}));
+  Part<QPushButton>("btnStop")->click();
+  ASSERT_TRUE(RunEventsUntil([&] { return Shown("btnStart"); }));
+}
+
+// A wrong service password shows its box inside the cycle: unanswered, it
+// closes itself, its text stays in the log and the next store is processed.
+TEST_F(MainWindowTest, BoxInsideTheCycleClosesItselfAndTheCycleGoesOn) {
+  f.AddService({"01", "001", "Main Street", "store1.db", 1});
+  f.AddService({"02", "001", "Harbour", "store2.db", 1});
+  f.Exec(f.dir.File("store1.db"), "UPDATE SysUser SET [UserPswd] = 'other'");
+  ui.SetCycleBoxTimeout(200);
+  Show(f.Options());
+  Part<QPushButton>("btnStart")->click();
+  ASSERT_TRUE(RunEventsUntil([&] { return Logged("Processing Server: 2 / 2 ... DONE"); }, 5000));
+  EXPECT_EQ(Log().count("  Error: Password is INVALID"), 1);
+  EXPECT_EQ(Log().count("  The box above closed itself: no answer in time"), 1);
+  EXPECT_EQ(Log().count("  Processing ERROR: Password is INVALID"), 1);
+  EXPECT_TRUE(Logged("NOT PROCESSED: log-in failed: Password is INVALID"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   Part<QPushButton>("btnStop")->click();
   ASSERT_TRUE(RunEventsUntil([&] { return Shown("btnStart"); }));
 }

@@ -35,9 +35,10 @@ class WindowOperatorTest : public ::testing::Test {
   WindowOperatorTest() { ui.Attach(&log, &parent); }
 
   QApplication& app = TestApplication();
+  FixedClock clock{LocalTime{2025, 3, 2, 8, 4, 9}};
   QWidget parent;
   QPlainTextEdit log;
-  WindowOperator ui;
+  WindowOperator ui{clock};
 };
 
 TEST_F(WindowOperatorTest, LogPageKeepsTheLastLinesOnly) {
@@ -66,6 +67,43 @@ TEST_F(WindowOperatorTest, ErrorBoxShowsLineBreaks) {
   });
   ui.ErrorBox("SQL Error\rno such table");
   EXPECT_EQ(shown, "SQL Error\nno such table");
+  EXPECT_EQ(log.toPlainText().toStdString(),
+            "!  [03/02-08:04:09]  Error: SQL Error | no such table");
+}
+
+// Outside a cycle a box waits for the operator; inside one it closes itself
+// after the timeout, says so in the log, and a prompt answers No.
+TEST_F(WindowOperatorTest, BoxesDuringACycleCloseThemselves) {
+  ui.SetCycleBoxTimeout(100);
+  bool closed_by_hand = false;
+  QTimer::singleShot(400, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      closed_by_hand = true;
+      modal->close();
+    }
+  });
+  ui.ErrorBox("Password is INVALID");
+  EXPECT_TRUE(closed_by_hand);
+
+  ui.SetCycleRunning(true);
+  const auto start = std::chrono::steady_clock::now();
+  ui.ErrorBox("Password is INVALID");
+  SystemErrorReport report;
+  report.ErrorNo = "999999";
+  report.Message = "\nSQL Error reading Table: SysUser";
+  ui.ShowSystemError(report);
+  OnModal([](QWidget* modal) { EXPECT_EQ(modal->windowTitle(), "System Prompt"); });
+  EXPECT_FALSE(ui.AskYesNo("Head-Office Server", "\nGo on?"));
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(spent, std::chrono::milliseconds(300));
+  EXPECT_LT(spent, std::chrono::seconds(5));
+  EXPECT_EQ(log.toPlainText().toStdString(),
+            "!  [03/02-08:04:09]  Error: Password is INVALID\n"
+            "!  [03/02-08:04:09]  Error: Password is INVALID\n"
+            "?  [03/02-08:04:09]  The box above closed itself: no answer in time\n"
+            "!  [03/02-08:04:09]  System Error 999999 (.): SQL Error reading Table: SysUser\n"
+            "?  [03/02-08:04:09]  The box above closed itself: no answer in time\n"
+            "?  [03/02-08:04:09]  Prompt: Head-Office Server - Go on? -> No (no answer in time)");
 }
 
 TEST_F(WindowOperatorTest, PromptClosedWithoutAButtonAnswersNo) {

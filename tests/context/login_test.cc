@@ -127,8 +127,8 @@ TEST(LogInTest, UtilityModuleSkipsTheCompanyAccessCheck) {
   EXPECT_EQ(f.session.ctx.Branch, "001");
 }
 
-// Password and status: a failure shows an error box and leaves ErrorText
-// empty; the passwords are compared trimmed.
+// Password and status: a failure shows an error box whose text is also the
+// reason in ErrorText (the cycle logs it); the passwords are compared trimmed.
 struct UserCase {
   const char* name;
   const char* stored_password;
@@ -149,7 +149,7 @@ TEST_P(LogInUserTest, ChecksPasswordAndStatus) {
   EXPECT_EQ(sli_LogIn(f.session), c.box == nullptr);
   if (c.box) {
     EXPECT_EQ(f.ui.boxes, std::vector<std::string>{c.box});
-    EXPECT_EQ(f.session.ErrorText, "");
+    EXPECT_EQ(f.session.ErrorText, c.box);
   } else {
     EXPECT_TRUE(f.ui.boxes.empty());
   }
@@ -277,6 +277,10 @@ TEST_P(LogInDbErrorTest, ShowsASystemError) {
   EXPECT_EQ(r.Message, std::string("\n") + c.message + testing::NoSuchTable(f.company(), c.table));
   EXPECT_EQ(r.PrgName, c.program);
   EXPECT_EQ(r.Routine, c.routine);
+  // A failed log-in always says why, also after the window has closed.
+  if (!c.logged_in) {
+    EXPECT_NE(f.session.ErrorText, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

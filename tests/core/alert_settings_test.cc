@@ -1,5 +1,6 @@
 // The [Alerts] section of the configuration file: the webhook, the limits
-// (absent or blank: no limit), a limit that is not a whole number.
+// (absent or blank: no limit), trailing comments, a limit that is not a whole
+// number, and the README's example pasted as it stands.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,6 +34,9 @@ TEST(AlertSettingsTest, SectionValuesLimitsAndDefaults) {
        "MaxFailedPerCycle=0\nWebhookTimeoutSeconds=2\n",
        "http://127.0.0.1:9/alert?token=a;b", 30, 0, 2},
       {"[alerts]\nmaxwaitingminutes= 15 \nMaxFailedPerCycle=\n", "", 15, none, 5},
+      {"[Alerts]\nWebhookURL=http://h/a;b=1   ; the monitor\nMaxWaitingMinutes=30\t; minutes\n"
+       "MaxFailedPerCycle= ; none\n",
+       "http://h/a;b=1", 30, none, 5},
       {"[Alerts]\nMaxWaitingMinutes=half an hour\nMaxFailedPerCycle=-3\n"
        "WebhookTimeoutSeconds=0\n",
        "", none, none, 1},
@@ -52,6 +56,36 @@ TEST(AlertSettingsTest, ALimitThatIsNotANumberIsLogged) {
   ReadAlerts(f, "[Alerts]\nMaxWaitingMinutes=half an hour\n");
   EXPECT_TRUE(f.ui.Logged(
       "Configuration file [Alerts] MaxWaitingMinutes=half an hour ignored: not a whole number"));
+}
+
+// The first ``` block of README.md that starts with `first_line`.
+std::string ReadmeBlock(const std::string& first_line) {
+  std::ifstream in(std::string(HALHQ_SOURCE_DIR) + "/README.md");
+  std::string line, block;
+  bool in_block = false, wanted = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) {
+      if (wanted) return block;
+      in_block = !in_block;
+      continue;
+    }
+    if (in_block && block.empty() && !wanted) wanted = line == first_line;
+    if (wanted) block += line + "\n";
+  }
+  return block;
+}
+
+TEST(AlertSettingsTest, TheReadmeExampleWorksAsPasted) {
+  const std::string example = ReadmeBlock("[Alerts]");
+  ASSERT_FALSE(example.empty()) << "README.md has no [Alerts] example";
+  SessionFixture f;
+  AlertSettings a = ReadAlerts(f, example);
+  EXPECT_TRUE(f.ui.log.empty()) << ::testing::PrintToString(f.ui.log);
+  EXPECT_EQ(a.WebhookURL.find_first_of(" ;"), std::string::npos) << a.WebhookURL;
+  EXPECT_FALSE(a.WebhookURL.empty());
+  EXPECT_NE(a.MaxWaitingMinutes, AlertSettings::kNoLimit);
+  EXPECT_NE(a.MaxFailedPerCycle, AlertSettings::kNoLimit);
+  EXPECT_GE(a.WebhookTimeoutSeconds, 1);
 }
 
 }  // namespace

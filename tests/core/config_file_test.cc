@@ -91,6 +91,25 @@ TEST_F(ConfigFileTest, ValuesAreTakenWhole) {
   EXPECT_EQ(f.session.ctx.Branch, "001");
 }
 
+// Settings may end in a "; comment"; passwords are taken whole.
+TEST_F(ConfigFileTest, TrailingCommentsAndTheLogRetention) {
+  ASSERT_TRUE(
+      Read("[Common]\nHost=/srv/halcyon   ; the data folder\nDBName=common.db\t; file\n"
+           "Pswd=p ;w\nServicePswd=s ;v\n[Logs]\nKeepDays=7 ; a week\n"));
+  const Environment& env = f.session.env;
+  EXPECT_EQ(env.Common.Host, "/srv/halcyon");
+  EXPECT_EQ(env.Common.DBName, "common.db");
+  EXPECT_EQ(env.Common.Pswd, "p ;w");
+  EXPECT_EQ(env.ServicePswd, "s ;v");
+  EXPECT_EQ(env.LogKeepDays, 7);
+
+  ASSERT_TRUE(Read("[Common]\nHost=x\n"));
+  EXPECT_EQ(f.session.env.LogKeepDays, 30);
+  ASSERT_TRUE(Read("[Common]\nHost=x\n[Logs]\nKeepDays=a month\n"));
+  EXPECT_EQ(f.session.env.LogKeepDays, 30);
+  EXPECT_TRUE(f.ui.Logged("Configuration file [Logs] KeepDays=a month ignored: not a whole number"));
+}
+
 TEST_F(ConfigFileTest, CategoryAllIsClearedOnlyInCapitals) {
   struct Case {
     const char* value;

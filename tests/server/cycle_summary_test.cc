@@ -79,7 +79,8 @@ TEST_F(CycleSummaryTest, OneLinePerStoreWithTheCycleFigures) {
             (std::vector<std::string>{
                 "Summary [store1.db] Main Street : claimed 3, done 2, failed 1, N seconds",
                 "Summary [gone.db] Harbour : claimed 0, done 0, failed 0, N seconds - NOT "
-                "PROCESSED"}));
+                "PROCESSED: " +
+                    Store(1).error}));
   // The summary ends the cycle.
   ASSERT_GE(ui.log.size(), 2u);
   EXPECT_NE(ui.log[ui.log.size() - 2].find("Summary [store1.db]"), std::string::npos);
@@ -109,7 +110,7 @@ TEST_F(CycleSummaryTest, LastCleanCycleSurvivesALogInOrDatabaseFailure) {
   EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
   EXPECT_EQ(Summary()[0],
             "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
-            "PROCESSED");
+            "PROCESSED: log-in failed");
 
   fail_log_in = false;
   break_queue = true;
@@ -122,7 +123,8 @@ TEST_F(CycleSummaryTest, LastCleanCycleSurvivesALogInOrDatabaseFailure) {
   EXPECT_TRUE(ui.Logged("Store health of [store1.db]: " + Store(0).error));
   EXPECT_EQ(Summary()[0],
             "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - DATABASE "
-            "ERROR");
+            "ERROR: " +
+                Store(0).error);
 
   f.Exec(f.dir.File("store1.db"), "ALTER TABLE SvrHQTrigGone RENAME TO SvrHQTrig");
   break_queue = false;
@@ -130,6 +132,19 @@ TEST_F(CycleSummaryTest, LastCleanCycleSurvivesALogInOrDatabaseFailure) {
   Cycle();
   EXPECT_TRUE(Store(0).clean);
   EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:30:00");
+}
+
+// A wrong service password: the box's text is the reason everywhere the
+// store's failure is told (log line, summary, store figures).
+TEST_F(CycleSummaryTest, WrongPasswordGivesItsReason) {
+  f.Exec(f.dir.File("store1.db"), "UPDATE SysUser SET [UserPswd] = 'other'");
+  Cycle();
+  EXPECT_EQ(ui.boxes, std::vector<std::string>{"Password is INVALID"});
+  EXPECT_TRUE(ui.Logged("Processing ERROR: Password is INVALID"));
+  EXPECT_EQ(Store(0).error, "log-in failed: Password is INVALID");
+  EXPECT_EQ(Summary()[0],
+            "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
+            "PROCESSED: log-in failed: Password is INVALID");
 }
 
 }  // namespace

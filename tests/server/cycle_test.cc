@@ -70,7 +70,10 @@ TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
       "store2.db - No Trigger Records To Process",
       "------->> Processing Server: 2 / 2 ... DONE",
       " ",
-      "Summary [gone.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT PROCESSED",
+      "Summary [gone.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT PROCESSED: "
+      "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database file "
+      "not found: " +
+          f.dir.File("gone.db"),
       "Summary [store2.db] Harbour : claimed 0, done 0, failed 0, N seconds"};
   std::vector<std::string> texts = Texts();
   for (std::string& text : texts) {
@@ -94,6 +97,8 @@ TEST_F(CycleTest, FailedLogInIsLoggedAndTheNextServiceProcessed) {
   controller->Start();
   ASSERT_TRUE(controller->MainTimerTimer());
   EXPECT_EQ(Count("Processing ERROR: The User Code is INVALID. [SYSTEM]"), 1);
+  EXPECT_EQ(controller->fields().StoreCycles[0].error,
+            "log-in failed: The User Code is INVALID. [SYSTEM]");
   EXPECT_EQ(Count("------->> Processing Server: 1 / 2 ... DONE"), 0);
   EXPECT_EQ(Count("------->> Processing Server: 2 / 2 ... DONE"), 1);
   EXPECT_EQ(claimed, std::vector<std::string>{"02/001"});

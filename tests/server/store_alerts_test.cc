@@ -10,7 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -159,6 +162,19 @@ TEST_F(StoreAlertsTest, RaisedOnceNotRepeatedThenCleared) {
   EXPECT_TRUE(controller->fields().StoreCycles[1].clean);
 }
 
+TEST_F(StoreAlertsTest, WrongPasswordGivesItsReason) {
+  WebhookServer webhook;
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.Exec(f.dir.File("store1.db"), "UPDATE SysUser SET [UserPswd] = 'other'");
+  StartUp("[Alerts]\nWebhookURL=" + webhook.Url() + "\n");
+  Cycle();
+  std::vector<nlohmann::json> bodies = webhook.Bodies();
+  ASSERT_EQ(Conditions(bodies), std::vector<std::string>{"Main Street unreachable raised"});
+  EXPECT_EQ(bodies[0]["figures"]["error"], "log-in failed: Password is INVALID");
+  EXPECT_EQ(bodies[0]["message"],
+            "Main Street [store1.db]: cannot be reached: log-in failed: Password is INVALID");
+}
+
 TEST_F(StoreAlertsTest, TooManyFailedInOneCycle) {
   WebhookServer webhook;
   f.AddService({"01", "001", "Main Street", "store1.db"});
@@ -176,10 +192,64 @@ TEST_F(StoreAlertsTest, TooManyFailedInOneCycle) {
   std::vector<nlohmann::json> bodies = webhook.Bodies();
   ASSERT_EQ(Conditions(bodies), std::vector<std::string>{"Main Street too_many_failed raised"});
   EXPECT_EQ(bodies[0]["figures"], nlohmann::json::parse(R"({"failed": 3, "limit": 2})"));
-  Cycle();  // nothing left to fail
-  EXPECT_EQ(Conditions(webhook.Bodies()),
-            (std::vector<std::string>{"Main Street too_many_failed raised",
-                                      "Main Street too_many_failed cleared"}));
+  Cycle();  // nothing failed in this cycle, but the failed triggers are still there
+  EXPECT_EQ(webhook.Bodies().size(), 1u);
+  f.Exec(f.dir.File("store1.db"), "UPDATE SvrHQTrig SET [Status] = '9' WHERE [RecID] <> 1");
+  Cycle();  // one is left
+  EXPECT_EQ(webhook.Bodies().size(), 1u);
+  f.Exec(f.dir.File("store1.db"), "UPDATE SvrHQTrig SET [Status] = '9'");
+  Cycle();
+  bodies = webhook.Bodies();
+  EXPECT_EQ(Conditions(bodies), (std::vector<std::string>{"Main Street too_many_failed raised",
+                                                          "Main Street too_many_failed cleared"}));
+  EXPECT_EQ(bodies[1]["message"], "Main Street [store1.db]: no failed triggers left");
+}
+
+// Each --once run is a new process: the alert one run raised is cleared by
+// the first later run that finds the condition gone, and only once.
+TEST_F(StoreAlertsTest, RaisedInOneRunClearedByALaterOne) {
+  WebhookServer webhook;
+  f.AddService({"02", "001", "Harbour", "harbour.db", 5, /*create=*/false});
+  const std::string alerts = "[Alerts]\nWebhookURL=" + webhook.Url() + "\n";
+  auto run = [&] {
+    RecordingOperator run_ui;
+    Session run_session{run_ui, f.clock};
+    ServerController run_controller(run_session);
+    StartOptions options = f.Options();
+    options.config_file = f.WriteConfig(alerts);
+    ASSERT_TRUE(run_controller.StartUp(options));
+    run_controller.Start();
+    run_controller.MainTimerTimer();
+    run_controller.Close();
+  };
+  run();
+  run();  // still unreachable: nothing new
+  EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
+  f.CreateStore(f.dir.File("harbour.db"), "02", "001");
+  run();
+  run();
+  EXPECT_EQ(Conditions(webhook.Bodies()), (std::vector<std::string>{"Harbour unreachable raised",
+                                                                    "Harbour unreachable cleared"}));
+  std::ifstream state(f.dir.File("home/LOGS/halHQServer-alerts.json"));
+  EXPECT_EQ(nlohmann::json::parse(state), nlohmann::json::parse(R"({"raised": []})"));
+}
+
+TEST_F(StoreAlertsTest, UnreadableStateIsLoggedAndStartsEmpty) {
+  WebhookServer webhook;
+  f.AddService({"02", "001", "Harbour", "harbour.db", 5, /*create=*/false});
+  std::filesystem::create_directories(f.dir.File("home/LOGS"));
+  std::ofstream(f.dir.File("home/LOGS/halHQServer-alerts.json")) << "{broken";
+  StartUp("[Alerts]\nWebhookURL=" + webhook.Url() + "\n");
+  Cycle();
+  const std::string said = "Alert state: " + f.dir.File("home/LOGS/halHQServer-alerts.json") +
+                           " is not an alert state file: ";
+  EXPECT_TRUE(std::any_of(ui.log.begin(), ui.log.end(), [&](const std::string& line) {
+    return line.find(said) != std::string::npos;
+  })) << ::testing::PrintToString(ui.log);
+  EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
+  std::ifstream state(f.dir.File("home/LOGS/halHQServer-alerts.json"));
+  EXPECT_EQ(nlohmann::json::parse(state),
+            nlohmann::json::parse(R"({"raised": ["02/001/harbour.db unreachable"]})"));
 }
 
 TEST_F(StoreAlertsTest, AWebhookThatNeverAnswersCostsOneTimeoutAndIsTriedAgain) {

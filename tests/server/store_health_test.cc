@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "server/health_report.h"
 #include "server/health_fixture.h"
+#include "server/running_server.h"
 #include "server/status_command.h"
 
 namespace halhq {
@@ -27,7 +32,7 @@ class StoreHealthTest : public ::testing::Test {
   // `alerts` lines appended); its output in `out`, `err`.
   int Status(std::vector<std::string> args, const std::string& alerts = "",
              const std::string& answer = "") {
-    args.insert(args.begin(), {"--config", f.WriteConfig(alerts)});
+    args.insert(args.begin(), {"--config", f.WriteConfig(alerts), "--home", f.dir.File("home")});
     std::istringstream in(answer);
     std::ostringstream o, e;
     int rc = RunStatusCommand(args, in, o, e, f.clock, nullptr);
@@ -130,7 +135,42 @@ TEST_F(StoreHealthTest, StatusTableAndExitStatus) {
                      "[HQ-POSCSH-003] NO DocHeader Record Found\n" +
                      unreachable +
                      std::string(header.find("Last failure") - unreachable.size(), ' ') + gone +
-                     "\n");
+                     "\nServer: not running in " + f.dir.File("home") + "/\n");
+}
+
+// The report says whether a server runs in the program folder, since when
+// and with which configuration; a lock file left by an ended process or
+// naming another program is no running server.
+TEST_F(StoreHealthTest, StatusTellsWhetherAServerRuns) {
+  std::filesystem::create_directories(f.dir.File("home"));
+  const std::string lock = f.dir.File("home/halHQServer.lock");
+  const std::string config = f.WriteConfig();
+  RunningServer me{getpid(), "2025/03/02 07:00:00", ProgramOfProcess(getpid()), config};
+  std::ofstream(lock) << LockFileText(me);
+  ASSERT_EQ(Status({}), kStatusHealthy) << err;
+  EXPECT_NE(out.find("\nServer: running in " + f.dir.File("home") + "/ (pid " +
+                     std::to_string(getpid()) + ", started 2025/03/02 07:00:00, configuration " +
+                     config + ")\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(Status({"--json"}), kStatusHealthy);
+  nlohmann::json server = nlohmann::json::parse(out)["server"];
+  EXPECT_EQ(server["running"], true);
+  EXPECT_EQ(server["pid"], getpid());
+  EXPECT_EQ(server["started"], "2025/03/02 07:00:00");
+  EXPECT_EQ(server["same_config"], true);
+
+  me.config = "/etc/halcyon/other.cnf";
+  std::ofstream(lock) << LockFileText(me);
+  Status({});
+  EXPECT_NE(out.find("; NOT with the configuration " + config), std::string::npos) << out;
+
+  for (RunningServer gone : {RunningServer{me.pid, me.started, "/opt/other/program", config},
+                             RunningServer{999999999, me.started, "", config}}) {
+    std::ofstream(lock) << LockFileText(gone);
+    Status({});
+    EXPECT_NE(out.find("Server: not running in "), std::string::npos) << out;
+  }
 }
 
 TEST_F(StoreHealthTest, ExitStatusFollowsTheWaitingLimit) {
@@ -162,6 +202,38 @@ TEST_F(StoreHealthTest, JsonForMonitoringTools) {
   EXPECT_EQ(gone["within_limits"], false);
 }
 
+// The status tool logs in as the server does: a store that connects but
+// refuses the log-in is not reachable, with the reason, and the exit status
+// says so.
+TEST_F(StoreHealthTest, StatusChecksTheLogIn) {
+  struct Case {
+    std::string break_store, reason;
+  };
+  const Case cases[] = {
+      {"UPDATE SysUser SET [UserPswd] = 'other'", "log-in failed: Password is INVALID"},
+      {"UPDATE SysUser SET [Status] = 'I'", "log-in failed: The User as marked as INACTIVE"},
+      {"DELETE FROM SysUser", "log-in failed: The User Code is INVALID. [SYSTEM]"},
+      {"DELETE FROM SysUserComp",
+       "log-in failed: This User is NOT Allowed Access to :- Company : 01 - Branch : 001"},
+  };
+  for (const Case& c : cases) {
+    HealthFixture g;
+    g.AddService({"01", "001", "Main Street", "store1.db"});
+    g.AddService({"02", "001", "Harbour", "store2.db"});
+    g.Exec(g.dir.File("store1.db"), c.break_store);
+    std::istringstream in;
+    std::ostringstream o, e;
+    EXPECT_EQ(RunStatusCommand({"--config", g.WriteConfig(), "--json"}, in, o, e, g.clock, nullptr),
+              kStatusUnhealthy)
+        << c.reason;
+    nlohmann::json j = nlohmann::json::parse(o.str());
+    EXPECT_EQ(j["stores"][0]["reachable"], false) << c.reason;
+    EXPECT_EQ(j["stores"][0]["error"], c.reason);
+    EXPECT_EQ(j["stores"][1]["reachable"], true) << j["stores"][1]["error"];
+    EXPECT_EQ(j["healthy"], false);
+  }
+}
+
 TEST_F(StoreHealthTest, UsageAndConfigurationErrors) {
   struct Case {
     std::vector<std::string> args;
@@ -171,7 +243,11 @@ TEST_F(StoreHealthTest, UsageAndConfigurationErrors) {
   const Case cases[] = {
       {{"--bogus"}, kStatusUsage, "halhq-status: unknown argument '--bogus'"},
       {{"--retry"}, kStatusUsage, "halhq-status: --retry needs a value"},
-      {{"--type", "POSCSH"}, kStatusUsage, "halhq-status: --type, --since and --yes go with"},
+      {{"--type", "POSCSH"}, kStatusUsage, "halhq-status: --recid, --type, --since and --yes go"},
+      {{"--recid", "4"}, kStatusUsage, "halhq-status: --recid, --type, --since and --yes go"},
+      {{"--failed", "Main Street", "--retry", "Main Street"}, kStatusUsage,
+       "halhq-status: --failed and --retry go apart"},
+      {{"--failed", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json does not go"},
       {{"--retry", "Main Street", "--since", "02/03/2025"}, kStatusUsage,
        "halhq-status: --since wants a date yyyy/mm/dd, not '02/03/2025'"},
       {{"--retry", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json does not go"},

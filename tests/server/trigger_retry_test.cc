@@ -131,7 +131,7 @@ TEST_F(TriggerRetryTest, AsksFirstAndADeclineChangesNothing) {
 
 TEST_F(TriggerRetryTest, ATriggerThatChangedSinceItWasFoundIsLeftAlone) {
   auto conn = db::sqlite::SqliteConnection::Open(f.dir.File("store1.db"), f.clock);
-  std::vector<FailedTrigger> found = FindFailedTriggers(*conn, {"01", "001", "", ""});
+  std::vector<FailedTrigger> found = FindFailedTriggers(*conn, {"01", "001", "", "", 0});
   ASSERT_EQ(found.size(), 3u);
   // Another operator retried trigger 4 and a cycle claimed it meanwhile.
   conn->Execute("UPDATE SvrHQTrig SET [Status] = 'P' WHERE [RecID] = 4");
@@ -145,9 +145,60 @@ TEST_F(TriggerRetryTest, ATriggerThatChangedSinceItWasFoundIsLeftAlone) {
   EXPECT_EQ(Audit().size(), 2u);
 }
 
+TEST_F(TriggerRetryTest, FailedListsWithoutChangingAnything) {
+  ASSERT_EQ(Status({"--failed", "01/001"}), kStatusHealthy) << err;
+  EXPECT_EQ(out,
+            "01/001 Main Street [store1.db]: 3 failed triggers\n"
+            "  RecID 4  status 2  POSCSH  INV003  failed 2025/03/02 08:01:10  [HQ-POSCSH-003] NO "
+            "DocHeader Record Found\n"
+            "  RecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor\n"
+            "  RecID 9  status 5  POSINF    failed 2025/03/02 07:00:00  Failed to Process "
+            "Transaction Batch\n");
+  EXPECT_EQ(Queue(), before);
+  EXPECT_TRUE(Audit().empty());
+  EXPECT_EQ(Status({"--failed", "Nowhere"}), kStatusUsage);
+  EXPECT_EQ(err, "halhq-status: no store named 'Nowhere'\n");
+}
+
+TEST_F(TriggerRetryTest, OneTriggerByItsNumber) {
+  ASSERT_EQ(Status({"--retry", "Main Street", "--recid", "5", "--yes"}), kStatusHealthy) << err;
+  EXPECT_EQ(Queue(), ExpectedQueue({5}));
+  EXPECT_EQ(Audit(), std::vector<std::string>{AuditRow(5, "2", "[debpmt] no debtor")});
+  EXPECT_EQ(out,
+            "01/001 Main Street [store1.db]: 1 failed triggers match\n"
+            "  RecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor\n"
+            "1 triggers sent back to waiting; 1 audit rows written to SvrHQTrigAudit.\n");
+
+  // Not failed (now waiting, done, another branch's) or not a number: nothing changes.
+  struct Case {
+    std::string recid;
+    int rc;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"5", kStatusUnhealthy,
+       "halhq-status: trigger 5 of 01/001 Main Street [store1.db] is not a failed trigger of the "
+       "store (or not of this type or date)\n"},
+      {"6", kStatusUnhealthy,
+       "halhq-status: trigger 6 of 01/001 Main Street [store1.db] is not a failed trigger of the "
+       "store (or not of this type or date)\n"},
+      {"11", kStatusUnhealthy,
+       "halhq-status: trigger 11 of 01/001 Main Street [store1.db] is not a failed trigger of the "
+       "store (or not of this type or date)\n"},
+      {"x5", kStatusUsage, "halhq-status: --recid wants a trigger number, not 'x5'\n"},
+      {"0", kStatusUsage, "halhq-status: --recid wants a trigger number, not '0'\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Status({"--retry", "Main Street", "--recid", c.recid, "--yes"}), c.rc) << c.recid;
+    EXPECT_EQ(err.substr(0, c.err.size()), c.err);
+  }
+  EXPECT_EQ(Queue(), ExpectedQueue({5}));
+  EXPECT_EQ(Audit().size(), 1u);
+}
+
 TEST_F(TriggerRetryTest, AFailedWriteRollsBackEverything) {
   auto conn = db::sqlite::SqliteConnection::Open(f.dir.File("store1.db"), f.clock);
-  std::vector<FailedTrigger> found = FindFailedTriggers(*conn, {"01", "001", "", ""});
+  std::vector<FailedTrigger> found = FindFailedTriggers(*conn, {"01", "001", "", "", 0});
   conn->Execute("DROP TABLE SvrHQTrigAudit");
   int retried = 0;
   std::string error;
