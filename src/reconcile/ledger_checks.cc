@@ -1,4 +1,7 @@
 // The ledgers' own balances: general-ledger traces and debtor balance rows.
+#include <map>
+#include <utility>
+
 #include "core/sql_text.h"
 #include "reconcile/checks.h"
 
@@ -10,21 +13,28 @@ std::string Scope(const StoreDay& d, const std::string& alias, const std::string
          QuotedStr(branch);
 }
 
-std::string BalanceRowsOf(const StoreDay& d, const std::string& what) {
-  return "(SELECT " + what + " FROM DEBBalance b WITH (NOLOCK) WHERE " + Scope(d, "b", d.shdeb) +
-         " AND b.[Account] = k.[Account] AND b.[AP] = k.[AP])";
+// The accounts and periods of the store's debtor rows of the day.
+std::string TouchedAccounts(const StoreDay& d) {
+  return "(SELECT t.[Account], t.[AP] FROM DEBTxan t WITH (NOLOCK) WHERE " + Scope(d, "t", d.shdeb) +
+         " AND t.[SourceBranch] = " + QuotedStr(d.branch) + " AND t.[TranDate] = " +
+         QuotedStr(d.date) + " GROUP BY t.[Account], t.[AP]) k";
 }
 
-std::string BalancesQuery(const StoreDay& d) {
-  return "SELECT k.[Account], k.[AP], (SELECT SUM(CASE WHEN x.[DrCr] = 'D' THEN x.[Amount] "
-         "ELSE -x.[Amount] END) FROM DEBTxan x WITH (NOLOCK) WHERE " +
-         Scope(d, "x", d.shdeb) + " AND x.[Account] = k.[Account] AND x.[AP] <= k.[AP]) AS Expected, " +
-         BalanceRowsOf(d, "SUM(b.[DCurr] + b.[D030] + b.[D060] + b.[D090] + b.[D120] + b.[D150] + "
-                          "b.[D180] + b.[DOver])") +
-         " AS Found, " + BalanceRowsOf(d, "COUNT(*)") +
-         " AS BalanceRows FROM (SELECT DISTINCT t.[Account], t.[AP] FROM DEBTxan t WITH (NOLOCK) "
-         "WHERE " + Scope(d, "t", d.shdeb) + " AND t.[SourceBranch] = " + QuotedStr(d.branch) +
-         " AND t.[TranDate] = " + QuotedStr(d.date) + ") k ORDER BY k.[Account], k.[AP]";
+// Per touched account and period: its transactions up to the period.
+std::string TransactionsQuery(const StoreDay& d) {
+  return "SELECT k.[Account], k.[AP], SUM(CASE WHEN x.[DrCr] = 'D' THEN x.[Amount] "
+         "ELSE 0 - x.[Amount] END) AS Expected FROM " +
+         TouchedAccounts(d) + " JOIN DEBTxan x WITH (NOLOCK) ON " + Scope(d, "x", d.shdeb) +
+         " AND x.[Account] = k.[Account] AND x.[AP] <= k.[AP] GROUP BY k.[Account], k.[AP]";
+}
+
+// Per touched account and period: its balance rows and their debtor buckets.
+std::string BalanceRowsQuery(const StoreDay& d) {
+  return "SELECT k.[Account], k.[AP], COUNT(b.[RecID]) AS BalanceRows, SUM(b.[DCurr] + b.[D030] + "
+         "b.[D060] + b.[D090] + b.[D120] + b.[D150] + b.[D180] + b.[DOver]) AS Found FROM " +
+         TouchedAccounts(d) + " LEFT JOIN DEBBalance b WITH (NOLOCK) ON " + Scope(d, "b", d.shdeb) +
+         " AND b.[Account] = k.[Account] AND b.[AP] = k.[AP] GROUP BY k.[Account], k.[AP] "
+         "ORDER BY k.[Account], k.[AP]";
 }
 
 double Amount(const db::ResultSet& rs, size_t r, const char* column) {
@@ -55,22 +65,28 @@ void CheckGlTraces(db::Connection& conn, const StoreDay& day, CheckResult& resul
 }
 
 void CheckDebtorBalances(db::Connection& conn, const StoreDay& day, CheckResult& result) {
-  db::ResultSet rs = conn.Query(BalancesQuery(day));
+  std::map<std::pair<std::string, std::string>, double> expected;
+  db::ResultSet transactions = conn.Query(TransactionsQuery(day));
+  for (size_t r = 0; r < transactions.RecordCount(); ++r) {
+    expected[{Trim(transactions.AsString(r, "Account")), transactions.AsString(r, "AP")}] =
+        Amount(transactions, r, "Expected");
+  }
+  db::ResultSet rs = conn.Query(BalanceRowsQuery(day));
   for (size_t r = 0; r < rs.RecordCount(); ++r) {
-    const double expected = Amount(rs, r, "Expected");
+    const double wanted = expected[{Trim(rs.AsString(r, "Account")), rs.AsString(r, "AP")}];
     const double found = Amount(rs, r, "Found");
     const long long rows = rs.AsInt(r, "BalanceRows");
     Difference d;
     if (rows > 1) {
       d.problem = "balance row " + IntToStr(rows) + " times";
-    } else if (!MoneyDiffers(expected, found)) {
+    } else if (!MoneyDiffers(wanted, found)) {
       continue;
     } else {
       d.problem = rows == 0 ? "balance row missing" : "balance differs";
     }
     d.account = rs.AsString(r, "Account");
     d.period = rs.AsString(r, "AP");
-    d.expected = expected;
+    d.expected = wanted;
     d.found = found;
     result.rows.push_back(d);
   }
