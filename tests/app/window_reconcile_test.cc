@@ -68,8 +68,8 @@ TEST_F(ReconcilePageTest, SelectedStoreAndDayWithTheirDifferences) {
                                     "debtor_rows", "stock_movements", "gl_traces",
                                     "debtor_balances"}));
   EXPECT_EQ(Column(2)[0], summary);
-  EXPECT_EQ(Column(2)[3], "trigger 1 POSCSH INV001: document missing");
-  EXPECT_EQ(Column(2)[11], "trigger 4 POSCSH INV003: failed: [HQ-POSCSH-003] NO DocHeader "
+  EXPECT_EQ(Column(2)[3].toStdString(), "trigger 1 POSCSH INV001: document missing");
+  EXPECT_EQ(Column(2)[11].toStdString(), "trigger 4 POSCSH INV003: failed: [HQ-POSCSH-003] NO DocHeader "
                            "Record Found");
   EXPECT_EQ(Part<QTableWidget>("grdReconcile")->item(11, 2)->background().color(),
             QColor(QRgb(kHealthAlarmColor)));
