@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "reconcile/reconciliation.h"
 #include "reconcile_fixture.h"
@@ -145,6 +146,25 @@ const FaultCase kFaults[] = {
                                     .AsString(0, "StockCode");
        return {"stock_movements: POSCSR 001-00003 item " + item +
                ": movement missing (expected 2, found 0)"};
+     }},
+    {"KitComponentMovementMissing",
+     [](ReconcileFixture& f) {
+       // BREAD700 sold as a kit of 2 x MILK2L and 1 x EGGS18: the components
+       // move, the kit item itself does not.
+       for (const auto& [component, qty] : {std::pair{"MILK2L", "2"}, std::pair{"EGGS18", "1"}}) {
+         f.Exec(demo::InsertRow("STKKitMaster", {{"CO", "01"},
+                                                 {"Branch", "001"},
+                                                 {"StockCode", "BREAD700"},
+                                                 {"KitStockCode", component},
+                                                 {"KitLinkCode", ""},
+                                                 {"KitQty", qty}}));
+       }
+       f.AddDocument(CashSale("K0001", {{"BREAD700", 3, 17.99, "K"}}));
+       f.WorkQueue();
+       f.Exec("DELETE FROM STKTxan WHERE [DocNo] = 'K0001' AND [StockCode] = 'MILK2L'");
+     },
+     [](ReconcileFixture&) -> std::vector<std::string> {
+       return {"stock_movements: POSCSH K0001 item MILK2L: movement missing (expected 6, found 0)"};
      }},
 };
 
