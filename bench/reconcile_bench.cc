@@ -29,7 +29,7 @@ namespace {
 constexpr int kDocuments = 10000;
 constexpr const char* kPassword = "Bench#1";
 constexpr const char* kDay = "2025/03/02";
-const char* const kItems[] = {"BREAD700", "MILK2L",  "EGGS18", "COFFEE250",
+const char* const kItems[] = {"BREAD700", "MILK2L",   "EGGS18", "COFFEE250",
                               "RICE2KG",  "SUGAR2KG", "TEA100", "OIL2L"};
 const char* const kDebtors[] = {"D1001", "D1002", "D1003"};
 
@@ -47,29 +47,50 @@ std::vector<std::string> DocumentRows(int n) {
   const std::string tx_tp = TypeOf(n);
   const bool account = tx_tp == "POSASL" || tx_tp == "POSART";
   const std::string doc_no = "B" + PadLeft(IntToStr(n + 1), '0', 6);
-  demo::Row key = {{"CO", "01"},    {"Branch", "001"}, {"SourceBranch", "001"},
-                   {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", account ? kDebtors[n % 3] : "CASH"}};
+  demo::Row key = {
+      {"CO", "01"},    {"Branch", "001"}, {"SourceBranch", "001"},
+      {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", account ? kDebtors[n % 3] : "CASH"}};
   std::vector<std::string> rows;
   for (int line = 0; line < 3; ++line) {
     demo::Row row = key;
-    row.insert(row.end(), {{"LineNo", IntToStr(line + 1)}, {"StockCode", kItems[(n + line) % 8]},
-                           {"WH", "01"}, {"Quantity", "1"}, {"LinkQty", "1"}, {"Units", "1"},
-                           {"PriceIncl", "11.5"}, {"PriceExcl", "10"}, {"LineTotalIncl", "11.5"},
-                           {"LineTotalExcl", "10"}, {"LineVAT", "1.5"}, {"VATRate", "15"},
-                           {"CostExcl", "6"}, {"CostIncl", "6.9"}});
+    row.insert(row.end(), {{"LineNo", IntToStr(line + 1)},
+                           {"StockCode", kItems[(n + line) % 8]},
+                           {"WH", "01"},
+                           {"Quantity", "1"},
+                           {"LinkQty", "1"},
+                           {"Units", "1"},
+                           {"PriceIncl", "11.5"},
+                           {"PriceExcl", "10"},
+                           {"LineTotalIncl", "11.5"},
+                           {"LineTotalExcl", "10"},
+                           {"LineVAT", "1.5"},
+                           {"VATRate", "15"},
+                           {"CostExcl", "6"},
+                           {"CostIncl", "6.9"}});
     rows.push_back(demo::InsertRow("DOCDetails", row));
   }
   demo::Row header = key;
-  header.insert(header.end(), {{"TillNo", "01"}, {"WH", "01"}, {"TranDate", kDay},
-                               {"AP", "202503"}, {"Details", "Sale"}, {"TotalIncl", "34.5"},
-                               {"TotalVAT", "4.5"}, {"TotalExcl", "30"},
-                               {"Cash", account ? "0" : "34.5"}, {"DTODate", kDay},
-                               {"DTOTime", "08:00:00"}, {"DTOUser", "TILL01"},
+  header.insert(header.end(), {{"TillNo", "01"},
+                               {"WH", "01"},
+                               {"TranDate", kDay},
+                               {"AP", "202503"},
+                               {"Details", "Sale"},
+                               {"TotalIncl", "34.5"},
+                               {"TotalVAT", "4.5"},
+                               {"TotalExcl", "30"},
+                               {"Cash", account ? "0" : "34.5"},
+                               {"DTODate", kDay},
+                               {"DTOTime", "08:00:00"},
+                               {"DTOUser", "TILL01"},
                                {"DTOMacID", "TILL01-PC"}});
   rows.push_back(demo::InsertRow("DOCHeader", header));
-  rows.push_back(demo::InsertRow("SvrHQTrig", {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"},
-                                               {"TxTp", tx_tp}, {"DocNo", doc_no},
-                                               {"CreateDate", kDay}, {"CreateTime", "08:00:01"}}));
+  rows.push_back(demo::InsertRow("SvrHQTrig", {{"Status", "0"},
+                                               {"CO", "01"},
+                                               {"Branch", "001"},
+                                               {"TxTp", tx_tp},
+                                               {"DocNo", doc_no},
+                                               {"CreateDate", kDay},
+                                               {"CreateTime", "08:00:01"}}));
   return rows;
 }
 

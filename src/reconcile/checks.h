@@ -28,10 +28,9 @@ void CheckTriggersWithoutDocument(db::Connection& conn, const StoreDay& day, Che
 // claimed or failed, with their messages.
 void CheckUnfinishedTriggers(db::Connection& conn, const StoreDay& day, CheckResult& result);
 
-// Documents of the day that the debtors' ledger shows posted: per item, the quantity of the stock lines
-// (kits through their components) against the quantity their STKTxan
-// movements carry, a movement against the document's direction counting
-// negative.
+// Documents of the day that the debtors' ledger shows posted: per item, the quantity of the stock
+// lines (kits through their components) against the quantity their STKTxan movements carry, a
+// movement against the document's direction counting negative.
 void CheckStockMovements(db::Connection& conn, const StoreDay& day, CheckResult& result);
 
 // General-ledger traces of the store's day whose debits and credits differ.

@@ -30,7 +30,8 @@ class DailyReconcile {
 
   // When due, reconciles the day before for each of `services` and logs one
   // line per store; otherwise returns nothing.
-  std::vector<StoreReconciliation> RunIfDue(Session& session, const std::vector<StoreRow>& services);
+  std::vector<StoreReconciliation> RunIfDue(Session& session,
+                                            const std::vector<StoreRow>& services);
 
  private:
   std::string last_run_;  // local date of the last run, "yyyy/mm/dd"

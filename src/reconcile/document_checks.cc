@@ -25,9 +25,8 @@ std::string DocumentsQuery(const StoreDay& d) {
   const std::string payment = "IN ('POSPMC', 'POSPCR')";
   return "SELECT h.[TxTp], h.[DocNo], h.[Account], h.[TotalIncl], "
          "COALESCE(g.[Triggers], 0) AS Triggers, COALESCE(g.[Done], 0) AS Done, " +
-         DebtorRows(d, "COUNT(*)", own) + " AS DocRows, " +
-         DebtorRows(d, "SUM(x.[Amount])", own) + " AS DocAmount, " +
-         DebtorRows(d, "COUNT(*)", payment) + " AS PayRows, " +
+         DebtorRows(d, "COUNT(*)", own) + " AS DocRows, " + DebtorRows(d, "SUM(x.[Amount])", own) +
+         " AS DocAmount, " + DebtorRows(d, "COUNT(*)", payment) + " AS PayRows, " +
          DebtorRows(d, "SUM(x.[Amount])", payment) +
          " AS PayAmount FROM DOCHeader h WITH (NOLOCK) LEFT JOIN (" + TriggersPerDocument(d) +
          ") g ON g.[TxTp] = h.[TxTp] AND g.[DocNo] = h.[DocNo] WHERE " + DayDocuments(d, "h") +

@@ -9,15 +9,15 @@ namespace halhq::reconcile {
 namespace {
 
 std::string Scope(const StoreDay& d, const std::string& alias, const std::string& branch) {
-  return alias + ".[CO] = " + QuotedStr(d.co) + " AND " + alias + ".[Branch] = " +
-         QuotedStr(branch);
+  return alias + ".[CO] = " + QuotedStr(d.co) + " AND " + alias +
+         ".[Branch] = " + QuotedStr(branch);
 }
 
 // The accounts and periods of the store's debtor rows of the day.
 std::string TouchedAccounts(const StoreDay& d) {
-  return "(SELECT t.[Account], t.[AP] FROM DEBTxan t WITH (NOLOCK) WHERE " + Scope(d, "t", d.shdeb) +
-         " AND t.[SourceBranch] = " + QuotedStr(d.branch) + " AND t.[TranDate] = " +
-         QuotedStr(d.date) + " GROUP BY t.[Account], t.[AP]) k";
+  return "(SELECT t.[Account], t.[AP] FROM DEBTxan t WITH (NOLOCK) WHERE " +
+         Scope(d, "t", d.shdeb) + " AND t.[SourceBranch] = " + QuotedStr(d.branch) +
+         " AND t.[TranDate] = " + QuotedStr(d.date) + " GROUP BY t.[Account], t.[AP]) k";
 }
 
 // Per touched account and period: its transactions up to the period.

@@ -32,13 +32,12 @@ std::string Title(const StoreReconciliation& s) { return s.name + " [" + s.datab
 }  // namespace
 
 nlohmann::json DifferenceJson(const Difference& d) {
-  return {{"problem", d.problem},       {"tx_tp", d.tx_tp},
-          {"doc_no", d.doc_no},         {"account", d.account},
-          {"period", d.period},         {"trace", d.trace},
-          {"stock_code", d.stock_code}, {"link_code", d.link_code},
-          {"rec_id", d.rec_id},         {"status", d.status},
-          {"message", d.message},       {"expected", Number(d.expected)},
-          {"found", Number(d.found)}};
+  return {
+      {"problem", d.problem},       {"tx_tp", d.tx_tp},         {"doc_no", d.doc_no},
+      {"account", d.account},       {"period", d.period},       {"trace", d.trace},
+      {"stock_code", d.stock_code}, {"link_code", d.link_code}, {"rec_id", d.rec_id},
+      {"status", d.status},         {"message", d.message},     {"expected", Number(d.expected)},
+      {"found", Number(d.found)}};
 }
 
 nlohmann::json StoreJson(const StoreReconciliation& s) {
@@ -48,15 +47,9 @@ nlohmann::json StoreJson(const StoreReconciliation& s) {
     for (const Difference& d : c.rows) rows.push_back(DifferenceJson(d));
     checks.push_back({{"check", c.check}, {"differences", c.rows.size()}, {"rows", rows}});
   }
-  return {{"company", s.co},
-          {"branch", s.branch},
-          {"store", s.name},
-          {"database", s.database},
-          {"date", s.date},
-          {"reachable", s.reachable},
-          {"error", s.error},
-          {"clean", s.Clean()},
-          {"differences", s.DifferenceCount()},
+  return {{"company", s.co},        {"branch", s.branch}, {"store", s.name},
+          {"database", s.database}, {"date", s.date},     {"reachable", s.reachable},
+          {"error", s.error},       {"clean", s.Clean()}, {"differences", s.DifferenceCount()},
           {"checks", checks}};
 }
 
@@ -82,8 +75,8 @@ std::string ReconcileCsv(const std::vector<StoreReconciliation>& stores) {
     const std::vector<std::string> store = {s.co, s.branch, s.name, s.database, s.date};
     if (!s.reachable) {
       std::vector<std::string> line = store;
-      line.insert(line.end(), {"store", "unreachable", "", "", "", "", "", "", "", "", "", "", "",
-                               s.error});
+      line.insert(line.end(),
+                  {"store", "unreachable", "", "", "", "", "", "", "", "", "", "", "", s.error});
       csv += CsvLine(line);
       continue;
     }
@@ -129,7 +122,8 @@ std::string StoreSummary(const StoreReconciliation& s) {
   std::string counts;
   for (const CheckResult& c : s.checks) {
     if (c.rows.empty()) continue;
-    counts += (counts.empty() ? "" : ", ") + c.check + " " + IntToStr(static_cast<long long>(c.rows.size()));
+    counts += (counts.empty() ? "" : ", ") + c.check + " " +
+              IntToStr(static_cast<long long>(c.rows.size()));
   }
   return text + counts + ")";
 }

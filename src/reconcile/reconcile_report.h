@@ -19,7 +19,6 @@
 #define HALHQ_RECONCILE_RECONCILE_REPORT_H_
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -30,8 +29,8 @@ namespace halhq::reconcile {
 
 nlohmann::json DifferenceJson(const Difference& d);
 nlohmann::json StoreJson(const StoreReconciliation& store);
-nlohmann::json ReconcileJson(const std::vector<StoreReconciliation>& stores, const std::string& date,
-                             const LocalTime& now);
+nlohmann::json ReconcileJson(const std::vector<StoreReconciliation>& stores,
+                             const std::string& date, const LocalTime& now);
 
 std::string ReconcileCsv(const std::vector<StoreReconciliation>& stores);
 

@@ -31,16 +31,18 @@ inline constexpr const char* kStockMovements = "stock_movements";
 inline constexpr const char* kGlTraces = "gl_traces";
 inline constexpr const char* kDebtorBalances = "debtor_balances";
 inline constexpr std::array<const char*, 7> kChecks = {
-    kDocumentsWithoutTrigger, kTriggersWithoutDocument, kUnfinishedTriggers, kDebtorRows,
-    kStockMovements,          kGlTraces,                kDebtorBalances};
+    kDocumentsWithoutTrigger, kTriggersWithoutDocument,
+    kUnfinishedTriggers,      kDebtorRows,
+    kStockMovements,          kGlTraces,
+    kDebtorBalances};
 
 // One row that differs. Fields that do not apply to the check stay empty
 // (texts) or unset (amounts).
 struct Difference {
   std::string problem;  // what is wrong, in a few words ("no trigger", "document row twice")
   std::string tx_tp, doc_no, account;
-  std::string period;                 // accounting period of a debtor balance
-  std::string trace;                  // general-ledger trace number
+  std::string period;  // accounting period of a debtor balance
+  std::string trace;   // general-ledger trace number
   std::string stock_code, link_code;
   std::string rec_id, status, message;  // of a trigger
   std::optional<double> expected, found;
@@ -55,7 +57,7 @@ struct StoreReconciliation {
   std::string co, branch, name, database;
   std::string date;  // the day reconciled, "yyyy/mm/dd"
   bool reachable = false;
-  std::string error;  // why the store could not be reached or read; one line
+  std::string error;                // why the store could not be reached or read; one line
   std::vector<CheckResult> checks;  // every check of kChecks when reachable
 
   int DifferenceCount() const;

@@ -45,8 +45,9 @@ std::string MovementQuantities(const StoreDay& d) {
   return "SELECT p.[TxTp], p.[DocNo], COALESCE(s.[StockCode], '') AS StockCode, "
          "COALESCE(s.[LinkCode], '') AS LinkCode, 0 AS Expected, "
          "CASE WHEN s.[DrCr] = p.[Counter] THEN s.[Qty] ELSE -s.[Qty] END AS Found FROM " +
-         PostedDocuments(d) + " JOIN STKTxan s WITH (NOLOCK) ON s.[CO] = p.[CO] AND s.[Branch] = " +
-         QuotedStr(d.shstk) + " AND s.[TxTp] = p.[TxTp] AND s.[DocNo] = p.[DocNo]";
+         PostedDocuments(d) +
+         " JOIN STKTxan s WITH (NOLOCK) ON s.[CO] = p.[CO] AND s.[Branch] = " + QuotedStr(d.shstk) +
+         " AND s.[TxTp] = p.[TxTp] AND s.[DocNo] = p.[DocNo]";
 }
 
 std::string StockQuery(const StoreDay& d) {
@@ -56,7 +57,8 @@ std::string StockQuery(const StoreDay& d) {
          MovementQuantities(d) +
          ") m GROUP BY m.[TxTp], m.[DocNo], m.[StockCode], m.[LinkCode] "
          "HAVING ABS(SUM(m.[Expected]) - SUM(m.[Found])) >= " +
-         FloatToStr(kQuantityTolerance) + " ORDER BY m.[TxTp], m.[DocNo], m.[StockCode], m.[LinkCode]";
+         FloatToStr(kQuantityTolerance) +
+         " ORDER BY m.[TxTp], m.[DocNo], m.[StockCode], m.[LinkCode]";
 }
 
 }  // namespace

@@ -47,11 +47,11 @@ void CheckTriggersWithoutDocument(db::Connection& conn, const StoreDay& day, Che
 // Loyalty reports (POSINF) are the Infinity step's own queue; a trigger
 // without a type belongs to the regular queue, as in the server's claim.
 void CheckUnfinishedTriggers(db::Connection& conn, const StoreDay& day, CheckResult& result) {
-  db::ResultSet rs = conn.Query(
-      "SELECT t.[RecID], t.[TxTp], t.[DocNo], t.[Account], t.[Status], t.[ReturnMsg]" +
-      DayTriggers(day) +
-      " AND COALESCE(t.[TxTp], '') <> 'POSINF' AND COALESCE(t.[Status], '') <> '9' "
-      "ORDER BY t.[RecID]");
+  db::ResultSet rs =
+      conn.Query("SELECT t.[RecID], t.[TxTp], t.[DocNo], t.[Account], t.[Status], t.[ReturnMsg]" +
+                 DayTriggers(day) +
+                 " AND COALESCE(t.[TxTp], '') <> 'POSINF' AND COALESCE(t.[Status], '') <> '9' "
+                 "ORDER BY t.[RecID]");
   for (size_t r = 0; r < rs.RecordCount(); ++r) {
     Difference d = Trigger(rs, r);
     d.problem = StatusProblem(d.status);

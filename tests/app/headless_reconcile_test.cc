@@ -20,9 +20,9 @@ TEST(HeadlessReconcileTest, DayBeforeReconciledAfterTheCycleOnceAtIsPassed) {
     std::ostringstream out;
     EXPECT_EQ(RunHeadless(options, /*once=*/true, out, f.clock), kExitOk);
     const bool passed = std::string(at) == "08:00";
-    EXPECT_EQ(out.str().find("Reconcile Main Street [store1.db] 2025/03/01: clean") !=
-                  std::string::npos,
-              passed)
+    EXPECT_EQ(
+        out.str().find("Reconcile Main Street [store1.db] 2025/03/01: clean") != std::string::npos,
+        passed)
         << out.str();
   }
 }

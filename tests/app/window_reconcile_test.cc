@@ -27,8 +27,9 @@ class ReconcilePageTest : public ::testing::Test {
     window = std::make_unique<TfrmMAIN000>(controller, ui, f.Options());
     window->show();
     EXPECT_TRUE(RunEventsUntil([&] {
-      return window->findChild<QPlainTextEdit*>("memNotes")->toPlainText().contains(
-          "Press Start to Begin Server");
+      return window->findChild<QPlainTextEdit*>("memNotes")
+          ->toPlainText()
+          .contains("Press Start to Begin Server");
     }));
   }
 
@@ -59,22 +60,25 @@ TEST_F(ReconcilePageTest, SelectedStoreAndDayWithTheirDifferences) {
   Part<QTableWidget>("grdHealth")->setCurrentCell(0, 0);
   Part<QPushButton>("btnReconcile")->click();
 
-  const QString summary = "Main Street [store1.db] 2025/03/02: 8 differences "
-                          "(triggers_without_document 4, unfinished_triggers 4)";
+  const QString summary =
+      "Main Street [store1.db] 2025/03/02: 8 differences "
+      "(triggers_without_document 4, unfinished_triggers 4)";
   // The waiting, claimed and failed sales triggers 1, 3 and 4 name no document
   // of the store, nor does trigger 6 (finished, without a document number).
-  EXPECT_EQ(Column(0), QStringList({"", "documents_without_trigger", "triggers_without_document",
-                                    "", "", "", "", "unfinished_triggers", "", "", "", "",
-                                    "debtor_rows", "stock_movements", "gl_traces",
-                                    "debtor_balances"}));
+  EXPECT_EQ(Column(0),
+            QStringList({"", "documents_without_trigger", "triggers_without_document", "", "", "",
+                         "", "unfinished_triggers", "", "", "", "", "debtor_rows",
+                         "stock_movements", "gl_traces", "debtor_balances"}));
   EXPECT_EQ(Column(2)[0], summary);
   EXPECT_EQ(Column(2)[3].toStdString(), "trigger 1 POSCSH INV001: document missing");
-  EXPECT_EQ(Column(2)[11].toStdString(), "trigger 4 POSCSH INV003: failed: [HQ-POSCSH-003] NO DocHeader "
-                           "Record Found");
+  EXPECT_EQ(Column(2)[11].toStdString(),
+            "trigger 4 POSCSH INV003: failed: [HQ-POSCSH-003] NO DocHeader "
+            "Record Found");
   EXPECT_EQ(Part<QTableWidget>("grdReconcile")->item(11, 2)->background().color(),
             QColor(QRgb(kHealthAlarmColor)));
-  EXPECT_TRUE(window->findChild<QPlainTextEdit*>("memNotes")->toPlainText().contains(
-      "Reconcile " + summary));
+  EXPECT_TRUE(window->findChild<QPlainTextEdit*>("memNotes")
+                  ->toPlainText()
+                  .contains("Reconcile " + summary));
 
   Part<QTableWidget>("grdHealth")->setCurrentCell(1, 0);
   Part<QPushButton>("btnReconcile")->click();

@@ -62,11 +62,14 @@ class DailyReconcileTest : public ::testing::Test {
     f.AddService({"01", "001", "Main Street", "store1.db"});
     f.AddService({"01", "002", "Quay", "quay.db"});
     // A document of the day before that the till wrote without its trigger.
-    f.Exec(f.dir.File("store1.db"),
-           demo::InsertRow("DOCHeader", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", "001"},
-                                         {"TxTp", "POSCSH"}, {"DocNo", "N0001"},
-                                         {"Account", "CASH"}, {"TranDate", "2025/03/01"},
-                                         {"TotalIncl", "10"}}));
+    f.Exec(f.dir.File("store1.db"), demo::InsertRow("DOCHeader", {{"CO", "01"},
+                                                                  {"Branch", "001"},
+                                                                  {"SourceBranch", "001"},
+                                                                  {"TxTp", "POSCSH"},
+                                                                  {"DocNo", "N0001"},
+                                                                  {"Account", "CASH"},
+                                                                  {"TranDate", "2025/03/01"},
+                                                                  {"TotalIncl", "10"}}));
     for (const char* file : {"store1.db", "quay.db"}) {
       StoreRow s;
       s.DefCO = "01";
@@ -98,8 +101,9 @@ TEST_F(DailyReconcileTest, RunsOnceADayAfterItsTimeAndLogsEachStore) {
   std::vector<reconcile::StoreReconciliation> done = daily.RunIfDue(session, services);
   ASSERT_EQ(done.size(), 2u);
   EXPECT_EQ(done[0].date, "2025/03/01");
-  EXPECT_TRUE(ui.Logged("Reconcile Main Street [store1.db] 2025/03/01: 1 difference "
-                        "(documents_without_trigger 1)"));
+  EXPECT_TRUE(
+      ui.Logged("Reconcile Main Street [store1.db] 2025/03/01: 1 difference "
+                "(documents_without_trigger 1)"));
   EXPECT_TRUE(ui.Logged("Reconcile Quay [quay.db] 2025/03/01: clean"));
   EXPECT_TRUE(daily.RunIfDue(session, services).empty());  // once that day
 
@@ -129,8 +133,9 @@ TEST_F(DailyReconcileTest, OneAlertPerStoreAndDayWithDifferences) {
   EXPECT_EQ(bodies[0]["figures"]["checks"]["documents_without_trigger"], 1);
   EXPECT_EQ(bodies[0]["message"],
             "Main Street [store1.db] 2025/03/01: 1 difference (documents_without_trigger 1)");
-  EXPECT_TRUE(ui.Logged("ALERT raised reconcile_differences: Main Street [store1.db] 2025/03/01: "
-                        "1 difference (documents_without_trigger 1)"));
+  EXPECT_TRUE(
+      ui.Logged("ALERT raised reconcile_differences: Main Street [store1.db] 2025/03/01: "
+                "1 difference (documents_without_trigger 1)"));
 }
 
 TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
@@ -159,7 +164,7 @@ TEST(ReconcileSettingsTest, AtIsATimeOfDay) {
     const char* value;
     const char* at;
   } cases[] = {{"06:30", "06:30"}, {"23:59", "23:59"}, {"", ""},     {"24:00", ""},
-               {"6:30", ""},       {"06:60", ""},       {"0630", ""}, {"ab:cd", ""}};
+               {"6:30", ""},       {"06:60", ""},      {"0630", ""}, {"ab:cd", ""}};
   for (const auto& c : cases) {
     testing::TempDir dir;
     const std::string path = dir.File("MSHelp16.cnf");

@@ -23,8 +23,8 @@ TEST(ReconcileChecksTest, PostedDemoDayIsClean) {
   ASSERT_EQ(checks.size(), reconcile::kChecks.size());
   for (size_t i = 0; i < checks.size(); ++i) {
     EXPECT_EQ(checks[i].check, reconcile::kChecks[i]);
-    EXPECT_TRUE(checks[i].rows.empty()) << checks[i].check << ": "
-                                        << reconcile::DescribeDifference(checks[i].rows[0]);
+    EXPECT_TRUE(checks[i].rows.empty())
+        << checks[i].check << ": " << reconcile::DescribeDifference(checks[i].rows[0]);
   }
   // The day really holds what the checks look at.
   EXPECT_EQ(f.Count("DEBTxan", "[DocNo] LIKE '001-0000%'"), 8);
@@ -49,7 +49,9 @@ struct FaultCase {
 
 const FaultCase kFaults[] = {
     {"DocumentWithoutTrigger",
-     [](ReconcileFixture& f) { f.AddDocumentRows(CashSale("X0001", {{"BREAD700", 1, 17.99}})); },
+     [](ReconcileFixture& f) {
+       f.AddDocumentRows(CashSale("X0001", {{"BREAD700", 1, 17.99}}));
+     },
      [](ReconcileFixture&) -> std::vector<std::string> {
        return {"documents_without_trigger: POSCSH X0001 account CASH: no trigger"};
      }},
@@ -81,7 +83,8 @@ const FaultCase kFaults[] = {
        f.Exec("UPDATE SvrHQTrig SET [Status] = 'P', [ReturnMsg] = '' WHERE [TxTp] = 'POSVDS'");
      },
      [](ReconcileFixture& f) -> std::vector<std::string> {
-       const std::string claimed = f.Figure("SELECT [RecID] FROM SvrHQTrig WHERE [TxTp] = 'POSVDS'");
+       const std::string claimed =
+           f.Figure("SELECT [RecID] FROM SvrHQTrig WHERE [TxTp] = 'POSVDS'");
        const std::string waiting = f.Figure("SELECT [RecID] FROM SvrHQTrig WHERE [Status] = '0'");
        return {"unfinished_triggers: trigger " + claimed + " POSVDS 001-E1: claimed",
                "unfinished_triggers: trigger " + waiting + " POSCSH 001-00001: waiting"};
@@ -92,8 +95,8 @@ const FaultCase kFaults[] = {
      },
      [](ReconcileFixture& f) -> std::vector<std::string> {
        const std::string total = f.Total("001-00002");
-       return {"debtor_rows: POSCSH 001-00002 account CASH: payment row missing (expected " + total +
-                   ", found 0)",
+       return {"debtor_rows: POSCSH 001-00002 account CASH: payment row missing (expected " +
+                   total + ", found 0)",
                "debtor_balances: account CASH period 202503: balance row missing (expected " +
                    total + ", found 0)"};
      }},
@@ -106,7 +109,8 @@ const FaultCase kFaults[] = {
               " FROM DEBTxan WHERE [DocNo] = '001-00004' AND [TxTp] = 'POSASL'");
      },
      [](ReconcileFixture& f) -> std::vector<std::string> {
-       const double total = f.Number("SELECT [TotalIncl] FROM DOCHeader WHERE [DocNo] = '001-00004'");
+       const double total =
+           f.Number("SELECT [TotalIncl] FROM DOCHeader WHERE [DocNo] = '001-00004'");
        const double net = f.Number(
            "SELECT SUM(CASE WHEN [DrCr] = 'D' THEN [Amount] ELSE -[Amount] END) FROM DEBTxan "
            "WHERE [Account] = 'D1001'");
@@ -117,8 +121,9 @@ const FaultCase kFaults[] = {
      }},
     {"UnbalancedTrace",
      [](ReconcileFixture& f) {
-       f.Exec("UPDATE GLGAccTxans SET [Debit] = [Debit] + 0.01 WHERE [RecID] = (SELECT "
-              "MIN([RecID]) FROM GLGAccTxans WHERE [DocNo] = '001-00005' AND [Debit] > 0)");
+       f.Exec(
+           "UPDATE GLGAccTxans SET [Debit] = [Debit] + 0.01 WHERE [RecID] = (SELECT "
+           "MIN([RecID]) FROM GLGAccTxans WHERE [DocNo] = '001-00005' AND [Debit] > 0)");
      },
      [](ReconcileFixture& f) -> std::vector<std::string> {
        const std::string where = " FROM GLGAccTxans WHERE [DocNo] = '001-00005'";
@@ -132,7 +137,8 @@ const FaultCase kFaults[] = {
        f.Exec("UPDATE DEBBalance SET [D030] = [D030] + 10 WHERE [Account] = 'D1002'");
      },
      [](ReconcileFixture& f) -> std::vector<std::string> {
-       const double total = f.Number("SELECT [TotalIncl] FROM DOCHeader WHERE [DocNo] = '001-00005'");
+       const double total =
+           f.Number("SELECT [TotalIncl] FROM DOCHeader WHERE [DocNo] = '001-00005'");
        return {"debtor_balances: account D1002 period 202503: balance differs (expected " +
                FloatToStr(-total) + ", found " + FloatToStr(10 - total) + ")"};
      }},
@@ -141,8 +147,9 @@ const FaultCase kFaults[] = {
        f.Exec("DELETE FROM STKTxan WHERE [DocNo] = '001-00003' AND [LineNo] = 1");
      },
      [](ReconcileFixture& f) -> std::vector<std::string> {
-       const std::string item = f.Rows("SELECT [StockCode] FROM DOCDetails WHERE [DocNo] = "
-                                       "'001-00003' AND [LineNo] = 2")
+       const std::string item = f.Rows(
+                                     "SELECT [StockCode] FROM DOCDetails WHERE [DocNo] = "
+                                     "'001-00003' AND [LineNo] = 2")
                                     .AsString(0, "StockCode");
        return {"stock_movements: POSCSR 001-00003 item " + item +
                ": movement missing (expected 2, found 0)"};

@@ -20,9 +20,9 @@
 
 #include "core/db/open.h"
 #include "pos/pos_fixture.h"
-#include "support/test_databases.h"
 #include "reconcile/reconcile_report.h"
 #include "reconcile/reconcile_store.h"
+#include "support/test_databases.h"
 
 namespace halhq::testing {
 

@@ -2,11 +2,11 @@
 // day the server posted in one cycle, the program run with the server's
 // configuration file, its output and exit status.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/db/sqlite/session.h"
