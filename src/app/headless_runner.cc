@@ -6,7 +6,9 @@
 #include "app/exit_status.h"
 #include "app/headless_operator.h"
 #include "app/stop_signals.h"
+#include "reconcile/daily_reconcile.h"
 #include "server/server_controller.h"
+#include "server/store_alerts.h"
 
 namespace halhq::app {
 namespace {
@@ -45,13 +47,27 @@ class Runner {
 
   int RunOnce() {
     controller_.MainTimerTimer();
+    ReconcileIfDue();
     return controller_.fields().LastCycle.AllProcessed() ? kExitOk : kExitServiceNotProcessed;
   }
 
   int RunUntilStopped() {
     int delay_ms = ServerController::kFirstCycleDelayMs;
-    while (Wait(delay_ms) && controller_.MainTimerTimer()) delay_ms = controller_.NextDelayMs();
+    while (Wait(delay_ms) && controller_.MainTimerTimer()) {
+      ReconcileIfDue();
+      delay_ms = controller_.NextDelayMs();
+    }
     return kExitOk;
+  }
+
+  // The daily reconciliation ([Reconcile] At=) between two cycles, and its
+  // alerts (sent again after later cycles when the webhook did not take them).
+  void ReconcileIfDue() {
+    if (stop_requested_) return;
+    const StoresGrid& grid = controller_.fields().grdStores;
+    const std::vector<StoreRow> services(
+        grid.Rows().begin(), grid.Rows().begin() + static_cast<long>(grid.ServiceCount()));
+    reconcile_alerts_.Review(session_, daily_reconcile_.RunIfDue(session_, services));
   }
 
   // False when a stop was requested before the time was up.
@@ -68,6 +84,8 @@ class Runner {
   ServerController controller_;
   StopSignals signals_;
   bool stop_requested_ = false;
+  reconcile::DailyReconcile daily_reconcile_;
+  ReconcileAlerts reconcile_alerts_;
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // service managers: the same start-up and cycle as the window, driven by a
 // plain loop. It starts processing at once; SIGTERM or SIGINT stops it after
 // the running cycle (a signal between cycles ends it without another).
+// With [Reconcile] At= set, the first cycle after that time each day is
+// followed by the reconciliation of the day before, logged per store, with
+// an alert to the [Alerts] webhook for each store that has differences.
 #ifndef HALHQ_APP_HEADLESS_RUNNER_H_
 #define HALHQ_APP_HEADLESS_RUNNER_H_
 

@@ -1,5 +1,6 @@
 #include "app/health_page.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include "app/qt_text.h"
 #include "core/log.h"
 #include "core/system_error.h"
+#include "reconcile/reconcile_report.h"
+#include "reconcile/reconcile_store.h"
 #include "server/health_report.h"
 #include "server/trigger_retry.h"
 
@@ -71,6 +74,35 @@ HealthPage::HealthPage(ServerController& controller, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grdHealth, 1);
   layout->addLayout(buttons);
+  layout->addWidget(createReconcileBox(), 1);
+}
+
+// The day to reconcile, the button, and the checks of the last reconciliation.
+QWidget* HealthPage::createReconcileBox() {
+  const LocalTime yesterday = AddDays(controller_.session().clock.Now(), -1);
+  dtReconcile = new QDateEdit(QDate(yesterday.year, yesterday.month, yesterday.day));
+  dtReconcile->setObjectName("dtReconcile");
+  dtReconcile->setDisplayFormat("yyyy/MM/dd");
+  dtReconcile->setCalendarPopup(true);
+  btnReconcile = new QPushButton("Reconcile");
+  btnReconcile->setObjectName("btnReconcile");
+  connect(btnReconcile, &QPushButton::clicked, this, &HealthPage::btnReconcileClick);
+  grdReconcile = new QTableWidget(0, 3);
+  grdReconcile->setObjectName("grdReconcile");
+  grdReconcile->setHorizontalHeaderLabels({"Check", "Differences", "Difference"});
+  grdReconcile->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdReconcile->verticalHeader()->hide();
+  grdReconcile->horizontalHeader()->setStretchLastSection(true);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(dtReconcile);
+  row->addWidget(btnReconcile);
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(row);
+  layout->addWidget(grdReconcile, 1);
+  return box;
 }
 
 std::vector<StoreRow> HealthPage::services() const {
@@ -122,6 +154,7 @@ void HealthPage::showRow(int row, const StoreHealth& health) {
 void HealthPage::setCycleRunning(bool running) {
   btnRetryFailed->setEnabled(!running);
   btnRefresh->setEnabled(!running);
+  btnReconcile->setEnabled(!running);
 }
 
 void HealthPage::btnRefreshClick() {
@@ -171,6 +204,44 @@ void HealthPage::btnRetryFailedClick() {
   const std::vector<StoreCycle>& cycles = controller_.fields().StoreCycles;
   if (row < static_cast<int>(cycles.size())) fresh.last_clean_cycle = cycles[row].last_clean_cycle;
   showRow(row, fresh);
+}
+
+void HealthPage::btnReconcileClick() {
+  Session& session = controller_.session();
+  std::vector<StoreRow> stores = services();
+  const int row = grdHealth->currentRow();
+  if (controller_.InCycle() || row < 0 || row >= static_cast<int>(stores.size())) return;
+  SetCursorMode(session, "SQL");
+  const reconcile::StoreReconciliation result = reconcile::ReconcileStore(
+      stores[row], dtReconcile->date().toString("yyyy/MM/dd").toStdString(), session.clock);
+  SetCursorMode(session, "RESET");
+  LogLine(session, "Reconcile " + reconcile::StoreSummary(result));
+  showReconciliation(result);
+}
+
+// One row per check with its count, each difference on a highlighted row
+// under it; a store that cannot be reached shows its reason only.
+void HealthPage::showReconciliation(const reconcile::StoreReconciliation& result) {
+  grdReconcile->setRowCount(0);
+  auto add = [this](const std::string& check, const std::string& count, const std::string& text,
+                    bool alarm) {
+    const int r = grdReconcile->rowCount();
+    grdReconcile->insertRow(r);
+    const std::string cells[] = {check, count, text};
+    for (int c = 0; c < 3; ++c) {
+      auto* item = new QTableWidgetItem(ToQt(cells[c]));
+      if (alarm) item->setBackground(QColor(QRgb(kHealthAlarmColor)));
+      grdReconcile->setItem(r, c, item);
+    }
+  };
+  add("", "", reconcile::StoreSummary(result), !result.Clean());
+  for (const reconcile::CheckResult& c : result.checks) {
+    add(c.check, std::to_string(c.rows.size()), "", false);
+    for (const reconcile::Difference& d : c.rows) {
+      add("", "", reconcile::DescribeDifference(d), true);
+    }
+  }
+  grdReconcile->resizeColumnsToContents();
 }
 
 }  // namespace halhq::app

@@ -6,16 +6,21 @@
 // limits are highlighted. "Retry failed" sends the failed triggers of the
 // selected store back to waiting, with one audit row each, after a question
 // that lists them (No is its default); without a selected row it says so.
-// The page runs no SQL itself: it calls the health and retry routines.
+// "Reconcile" reconciles the selected store for the day chosen beside it
+// (yesterday at first) and shows each check with its differences below.
+// The page runs no SQL itself: it calls the health, retry and reconcile
+// routines.
 #ifndef HALHQ_APP_HEALTH_PAGE_H_
 #define HALHQ_APP_HEALTH_PAGE_H_
 
 #include <QWidget>
 #include <vector>
 
+#include "reconcile/reconciliation.h"
 #include "server/server_controller.h"
 #include "server/store_health.h"
 
+class QDateEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -40,16 +45,22 @@ class HealthPage : public QWidget {
 
   void btnRefreshClick();
   void btnRetryFailedClick();
+  void btnReconcileClick();
 
  private:
   void showRows(const std::vector<StoreHealth>& rows);
   void showRow(int row, const StoreHealth& health);
   std::vector<StoreRow> services() const;
+  void showReconciliation(const reconcile::StoreReconciliation& result);
+  QWidget* createReconcileBox();
 
   ServerController& controller_;
   QTableWidget* grdHealth;
   QPushButton* btnRefresh;
   QPushButton* btnRetryFailed;
+  QDateEdit* dtReconcile;
+  QPushButton* btnReconcile;
+  QTableWidget* grdReconcile;
 };
 
 }  // namespace halhq::app

@@ -117,6 +117,21 @@ void ReadAlerts(Session& session, const IniFile& ini) {
       std::max(1, ReadLimit(session, ini, "WebhookTimeoutSeconds", a.WebhookTimeoutSeconds));
 }
 
+// At= of the [Reconcile] section: a time "hh:mm"; anything else is logged
+// and leaves the daily reconciliation off.
+void ReadReconcile(Session& session, const IniFile& ini) {
+  const std::string at = Trim(ini.Value("Reconcile", "At", ""));
+  session.env.Reconcile = ReconcileSettings{};
+  if (at.empty()) return;
+  auto digit = [&](size_t i) { return at[i] >= '0' && at[i] <= '9'; };
+  if (at.size() != 5 || at[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4) ||
+      at.substr(0, 2) > "23" || at[3] > '5') {
+    LogLine(session, "Configuration file [Reconcile] At=" + at + " ignored: not a time hh:mm");
+    return;
+  }
+  session.env.Reconcile.At = at;
+}
+
 void ReadKeys(const IniFile& ini, Environment& env) {
   env.SystemFormat = ini.Setting("System", "Format", "A");
   ReadDb(ini, "Common", env.Common);
@@ -158,6 +173,7 @@ bool ReadConfigFile(Session& session, const std::string& path) {
   ReadKeys(ini, session.env);
   ReadAlerts(session, ini);
   session.env.LogKeepDays = ReadNumber(session, ini, "Logs", "KeepDays", Environment{}.LogKeepDays);
+  ReadReconcile(session, ini);
   session.env.ConfigFile = path;
   DeriveValues(session);
   return true;

@@ -66,6 +66,15 @@ struct AlertSettings {
   int WebhookTimeoutSeconds = 5;
 };
 
+// The configuration file's [Reconcile] section: the time of day after which
+// the server without a window reconciles the day before, once a day.
+//
+//   [Reconcile]
+//   At=06:30      ; hh:mm; blank or absent: no daily reconciliation
+struct ReconcileSettings {
+  std::string At;  // "hh:mm" as read and checked; blank: off
+};
+
 struct Environment {
   // Program folder with a trailing "/", and the folders below it.
   std::string ExePath;
@@ -93,6 +102,7 @@ struct Environment {
   std::string ServicePswd;
 
   AlertSettings Alerts;
+  ReconcileSettings Reconcile;
 
   // [Logs] KeepDays: the days' log files (LOGS/halHQServer-yyyymmdd.log)
   // older than this many days are deleted; 0 keeps every file.

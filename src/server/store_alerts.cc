@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "core/sql_text.h"
 #include "server/alert_state.h"
+#include "reconcile/reconcile_report.h"
 #include "server/webhook.h"
 
 namespace halhq {
@@ -143,6 +146,64 @@ void AlertMonitor::Review(Session& session, const ServerFields& fields) {
   if (deferred > 0) {
     LogLine(session, IntToStr(deferred) + " alert(s) not delivered; sent again after the next cycle");
   }
+}
+
+namespace {
+
+constexpr const char* kReconcile = "reconcile_differences";
+
+std::string ReconcileKey(const reconcile::StoreReconciliation& s) {
+  return s.co + "/" + s.branch + "/" + s.database + " " + s.date;
+}
+
+}  // namespace
+
+std::string ReconcileAlertMessage(const reconcile::StoreReconciliation& s, const LocalTime& now,
+                                  const std::string& server) {
+  nlohmann::json checks = nlohmann::json::object();
+  for (const reconcile::CheckResult& c : s.checks) {
+    if (!c.rows.empty()) checks[c.check] = c.rows.size();
+  }
+  nlohmann::json j = {
+      {"store", s.name},
+      {"company", s.co},
+      {"branch", s.branch},
+      {"database", s.database},
+      {"condition", kReconcile},
+      {"state", "raised"},
+      {"time", DateText(now) + " " + TimeText(now)},
+      {"server", server},
+      {"figures", {{"date", s.date}, {"differences", s.DifferenceCount()}, {"checks", checks}}},
+      {"message", reconcile::StoreSummary(s)}};
+  return j.dump();
+}
+
+void ReconcileAlerts::Review(Session& session,
+                             const std::vector<reconcile::StoreReconciliation>& stores) {
+  const AlertSettings& limits = session.env.Alerts;
+  if (IsBlank(limits.WebhookURL)) return;
+  for (const reconcile::StoreReconciliation& s : stores) {
+    const bool queued = std::any_of(waiting_.begin(), waiting_.end(), [&](const auto& w) {
+      return ReconcileKey(w) == ReconcileKey(s);
+    });
+    if (s.reachable && !s.Clean() && !queued && !sent_.count(ReconcileKey(s))) waiting_.push_back(s);
+  }
+  const LocalTime now = session.clock.Now();
+  size_t delivered = 0;
+  for (; delivered < waiting_.size(); ++delivered) {
+    const reconcile::StoreReconciliation& s = waiting_[delivered];
+    std::string error;
+    if (!PostJson(limits.WebhookURL, ReconcileAlertMessage(s, now, session.env.MacID),
+                  limits.WebhookTimeoutSeconds, &error)) {
+      LogLine(session, "Alert webhook failed: " + error + "; " +
+                           IntToStr(static_cast<long long>(waiting_.size() - delivered)) +
+                           " reconcile alert(s) sent again after the next cycle");
+      break;
+    }
+    sent_.insert(ReconcileKey(s));
+    LogLine(session, "ALERT raised " + std::string(kReconcile) + ": " + reconcile::StoreSummary(s));
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<long>(delivered));
 }
 
 }  // namespace halhq

@@ -32,6 +32,7 @@
 
 #include "core/server_fields.h"
 #include "core/session.h"
+#include "reconcile/reconciliation.h"
 #include "server/store_health.h"
 
 namespace halhq {
@@ -72,6 +73,40 @@ class AlertMonitor {
 // The JSON text of one alert, stamped with `now` and `server` (the machine).
 std::string AlertMessage(const StoreAlert& alert, const AlertSettings& limits,
                          const LocalTime& now, const std::string& server);
+
+// The daily reconciliation's alerts: one "reconcile_differences" message per
+// store and day whose day did not reconcile, to the same webhook:
+//
+//   {"store": "Main Street", "company": "01", "branch": "001", "database": "store1.db",
+//    "condition": "reconcile_differences", "state": "raised", "time": "2025/03/03 06:30:02",
+//    "server": "HQPC01", "figures": {"date": "2025/03/02", "differences": 2,
+//    "checks": {"debtor_rows": 2}},
+//    "message": "Main Street [store1.db] 2025/03/02: 2 differences (debtor_rows 2)"}
+//
+// A store that could not be reached is the "unreachable" alert's matter, not
+// this one's. Messages the webhook did not take wait for the next Review.
+class ReconcileAlerts {
+ public:
+  ReconcileAlerts() = default;
+  ReconcileAlerts(const ReconcileAlerts&) = delete;
+  ReconcileAlerts& operator=(const ReconcileAlerts&) = delete;
+
+  // Queues an alert for each store of `stores` with differences that has
+  // none yet for its day, then sends every waiting alert; each delivered one
+  // is logged. Without a WebhookURL nothing is queued.
+  void Review(Session& session, const std::vector<reconcile::StoreReconciliation>& stores);
+
+  // The alerts delivered, "CO/BRANCH/database yyyy/mm/dd".
+  const std::set<std::string>& Sent() const { return sent_; }
+
+ private:
+  std::vector<reconcile::StoreReconciliation> waiting_;
+  std::set<std::string> sent_;
+};
+
+// The JSON text of the alert of `store`, stamped with `now` and `server`.
+std::string ReconcileAlertMessage(const reconcile::StoreReconciliation& store,
+                                  const LocalTime& now, const std::string& server);
 
 }  // namespace halhq
 

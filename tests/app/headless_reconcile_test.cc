@@ -1,0 +1,31 @@
+// The daily reconciliation of the server without a window: [Reconcile] At=
+// set and passed, one cycle reconciles the day before and logs each store.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/exit_status.h"
+#include "app/headless_runner.h"
+#include "server/server_fixture.h"
+
+namespace halhq::app {
+namespace {
+
+TEST(HeadlessReconcileTest, DayBeforeReconciledAfterTheCycleOnceAtIsPassed) {
+  for (const char* at : {"08:00", "08:05"}) {
+    halhq::testing::ServerFixture f;  // 2025/03/02 08:04:09
+    f.AddService({"01", "001", "Main Street", "store1.db"});
+    StartOptions options = f.Options();
+    options.config_file = f.WriteConfig(std::string("[Reconcile]\nAt=") + at + "\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHeadless(options, /*once=*/true, out, f.clock), kExitOk);
+    const bool passed = std::string(at) == "08:00";
+    EXPECT_EQ(
+        out.str().find("Reconcile Main Street [store1.db] 2025/03/01: clean") != std::string::npos,
+        passed)
+        << out.str();
+  }
+}
+
+}  // namespace
+}  // namespace halhq::app

@@ -1,0 +1,185 @@
+// The daily reconciliation of the server without a window: due once a day
+// after [Reconcile] At=, the day before reconciled and logged per store, and
+// one alert per store and day with differences, delivered to a real HTTP
+// server on 127.0.0.1 (again after a cycle when the webhook failed).
+#include "reconcile/daily_reconcile.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "core/config_file.h"
+#include "server/server_fixture.h"
+#include "server/store_alerts.h"
+#include "support/recording_operator.h"
+#include "tools/demo/insert_row.h"
+
+namespace halhq {
+namespace {
+
+using testing::RecordingOperator;
+using testing::ServerFixture;
+
+// Keeps every JSON body POSTed to /alert.
+class AlertReceiver {
+ public:
+  AlertReceiver() {
+    server_.Post("/alert", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      bodies_.push_back(nlohmann::json::parse(req.body));
+      res.set_content("{}", "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~AlertReceiver() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/alert"; }
+  std::vector<nlohmann::json> Bodies() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bodies_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<nlohmann::json> bodies_;
+};
+
+class DailyReconcileTest : public ::testing::Test {
+ protected:
+  DailyReconcileTest() {
+    f.AddService({"01", "001", "Main Street", "store1.db"});
+    f.AddService({"01", "002", "Quay", "quay.db"});
+    // A document of the day before that the till wrote without its trigger.
+    f.Exec(f.dir.File("store1.db"), demo::InsertRow("DOCHeader", {{"CO", "01"},
+                                                                  {"Branch", "001"},
+                                                                  {"SourceBranch", "001"},
+                                                                  {"TxTp", "POSCSH"},
+                                                                  {"DocNo", "N0001"},
+                                                                  {"Account", "CASH"},
+                                                                  {"TranDate", "2025/03/01"},
+                                                                  {"TotalIncl", "10"}}));
+    for (const char* file : {"store1.db", "quay.db"}) {
+      StoreRow s;
+      s.DefCO = "01";
+      s.DefBranch = file[0] == 's' ? "001" : "002";
+      s.DisplayName = file[0] == 's' ? "Main Street" : "Quay";
+      s.LocDBConnector = "SQLite";
+      s.LocDBHost = f.dir.path().string();
+      s.LocDBDBase = file;
+      services.push_back(s);
+    }
+    session.env.Reconcile.At = "08:00";
+  }
+
+  ServerFixture f;
+  RecordingOperator ui;
+  Session session{ui, f.clock};
+  std::vector<StoreRow> services;
+  reconcile::DailyReconcile daily;
+};
+
+TEST_F(DailyReconcileTest, RunsOnceADayAfterItsTimeAndLogsEachStore) {
+  session.env.Reconcile.At = "08:05";
+  EXPECT_TRUE(daily.RunIfDue(session, services).empty());  // 08:04:09
+  session.env.Reconcile.At = "";
+  f.clock.Set(LocalTime{2025, 3, 2, 23, 0, 0});
+  EXPECT_TRUE(daily.RunIfDue(session, services).empty());  // switched off
+
+  session.env.Reconcile.At = "08:05";
+  std::vector<reconcile::StoreReconciliation> done = daily.RunIfDue(session, services);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].date, "2025/03/01");
+  EXPECT_TRUE(
+      ui.Logged("Reconcile Main Street [store1.db] 2025/03/01: 1 difference "
+                "(documents_without_trigger 1)"));
+  EXPECT_TRUE(ui.Logged("Reconcile Quay [quay.db] 2025/03/01: clean"));
+  EXPECT_TRUE(daily.RunIfDue(session, services).empty());  // once that day
+
+  f.clock.Set(LocalTime{2025, 3, 3, 8, 4, 59});
+  EXPECT_TRUE(daily.RunIfDue(session, services).empty());
+  f.clock.Set(LocalTime{2025, 3, 3, 8, 5, 0});
+  done = daily.RunIfDue(session, services);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].date, "2025/03/02");
+}
+
+TEST_F(DailyReconcileTest, OneAlertPerStoreAndDayWithDifferences) {
+  AlertReceiver receiver;
+  session.env.Alerts.WebhookURL = receiver.Url();
+  ReconcileAlerts alerts;
+  std::vector<reconcile::StoreReconciliation> done = daily.RunIfDue(session, services);
+  alerts.Review(session, done);
+  alerts.Review(session, done);  // the same day again: no second alert
+  alerts.Review(session, {});
+
+  std::vector<nlohmann::json> bodies = receiver.Bodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0]["condition"], "reconcile_differences");
+  EXPECT_EQ(bodies[0]["store"], "Main Street");
+  EXPECT_EQ(bodies[0]["figures"]["date"], "2025/03/01");
+  EXPECT_EQ(bodies[0]["figures"]["differences"], 1);
+  EXPECT_EQ(bodies[0]["figures"]["checks"]["documents_without_trigger"], 1);
+  EXPECT_EQ(bodies[0]["message"],
+            "Main Street [store1.db] 2025/03/01: 1 difference (documents_without_trigger 1)");
+  EXPECT_TRUE(
+      ui.Logged("ALERT raised reconcile_differences: Main Street [store1.db] 2025/03/01: "
+                "1 difference (documents_without_trigger 1)"));
+}
+
+TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
+  ReconcileAlerts alerts;
+  std::vector<reconcile::StoreReconciliation> done = daily.RunIfDue(session, services);
+  std::string dead_url;
+  {
+    AlertReceiver gone;
+    dead_url = gone.Url();
+  }
+  session.env.Alerts.WebhookURL = dead_url;
+  alerts.Review(session, done);
+  EXPECT_TRUE(alerts.Sent().empty());
+  EXPECT_TRUE(ui.Logged("1 reconcile alert(s) sent again after the next cycle"));
+
+  AlertReceiver receiver;
+  session.env.Alerts.WebhookURL = receiver.Url();
+  alerts.Review(session, {});
+  alerts.Review(session, done);
+  EXPECT_EQ(receiver.Bodies().size(), 1u);
+  EXPECT_EQ(alerts.Sent(), std::set<std::string>{"01/001/store1.db 2025/03/01"});
+}
+
+TEST(ReconcileSettingsTest, AtIsATimeOfDay) {
+  const struct {
+    const char* value;
+    const char* at;
+  } cases[] = {{"06:30", "06:30"}, {"23:59", "23:59"}, {"", ""},     {"24:00", ""},
+               {"6:30", ""},       {"06:60", ""},      {"0630", ""}, {"ab:cd", ""}};
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const std::string path = dir.File("MSHelp16.cnf");
+    std::ofstream(path) << "[Common]\nConnector=SQLite\n[Reconcile]\nAt=" << c.value << "\n";
+    RecordingOperator ui;
+    FixedClock clock{LocalTime{2025, 3, 2, 8, 0, 0}};
+    Session session(ui, clock);
+    ASSERT_TRUE(ReadConfigFile(session, path));
+    EXPECT_EQ(session.env.Reconcile.At, c.at) << c.value;
+    EXPECT_EQ(ui.Logged("Configuration file [Reconcile] At=" + std::string(c.value) +
+                        " ignored: not a time hh:mm"),
+              *c.at == '\0' && *c.value != '\0')
+        << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace halhq

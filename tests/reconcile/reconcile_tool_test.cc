@@ -1,0 +1,147 @@
+// halhq-reconcile end to end on the embedded default: two demo stores whose
+// day the server posted in one cycle, the program run with the server's
+// configuration file, its output and exit status.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/db/sqlite/session.h"
+#include "core/sql_text.h"
+#include "server/cycle.h"
+#include "server/startup.h"
+#include "support/recording_operator.h"
+#include "support/temp_dir.h"
+#include "support/test_databases.h"
+#include "tools/demo/demo_builder.h"
+
+namespace halhq {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+class ReconcileToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_ON_TEST_SERVER("the demo installation and the program's configuration are SQLite files");
+    demo::DemoOptions demo;
+    demo.folder = dir_.File("data");
+    demo.stores = 2;
+    demo.documents = 5;
+    layout_ = demo::BuildDemo(demo, clock_);
+    config_ = dir_.File("MSHelp16.cnf");
+    std::ofstream(config_) << "[Common]\nConnector=SQLite\nHost=" << demo.folder
+                           << "\nDBName=common.db\nServicePswd=" << demo.service_password << "\n";
+    testing::RecordingOperator ui;
+    Session session(ui, clock_);
+    ServerFields fields;
+    StartOptions options;
+    options.program_file = dir_.File("bin/halHQServer");
+    options.home_dir = dir_.File("home");
+    options.config_file = config_;
+    ASSERT_TRUE(RunStartUp(session, fields, options));
+    Process_Services(session, fields, CycleSteps{});
+  }
+
+  // The program with `args` after --config; standard output only.
+  ToolRun Reconcile(const std::string& args) {
+    const std::string command =
+        std::string(HALHQ_RECONCILE_TOOL) + " --config '" + config_ + "' " + args + " 2>/dev/null";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  void ExecStore(int store, const std::string& sql) {
+    db::sqlite::SqliteConnection::Open(layout_.store_paths[store], clock_)->Execute(sql);
+  }
+
+  testing::TempDir dir_;
+  FixedClock clock_{LocalTime{2025, 3, 2, 9, 30, 0}};
+  demo::DemoLayout layout_;
+  std::string config_;
+};
+
+TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
+  ToolRun text = Reconcile("--date 2025/03/02");
+  EXPECT_EQ(text.status, 0) << text.out;
+  EXPECT_NE(text.out.find("01/001 Demo Store 1 [store01.db] 2025/03/02: clean"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("01/002 Demo Store 2 [store02.db] 2025/03/02: clean"), std::string::npos);
+
+  ToolRun json = Reconcile("--date 2025/03/02 --json");
+  EXPECT_EQ(json.status, 0);
+  nlohmann::json j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["date"], "2025/03/02");
+  EXPECT_EQ(j["clean"], true);
+  ASSERT_EQ(j["stores"].size(), 2u);
+  EXPECT_EQ(j["stores"][1]["branch"], "002");
+  EXPECT_EQ(j["stores"][1]["checks"].size(), 7u);
+  EXPECT_EQ(j["stores"][1]["checks"][6]["check"], "debtor_balances");
+
+  ToolRun csv = Reconcile("--date 2025/03/02 --csv");
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out,
+            "company,branch,store,database,date,check,problem,tx_tp,doc_no,account,period,trace,"
+            "stock_code,link_code,rec_id,status,expected,found,message\n");
+}
+
+TEST_F(ReconcileToolTest, DifferenceGivesOneAndNamesTheDocument) {
+  ExecStore(1, "DELETE FROM DEBTxan WHERE [DocNo] = '002-00001' AND [TxTp] = 'POSCSH'");
+  ToolRun all = Reconcile("--date 2025/03/02");
+  EXPECT_EQ(all.status, 1) << all.out;
+  EXPECT_NE(all.out.find("POSCSH 002-00001 account CASH: document row missing"), std::string::npos)
+      << all.out;
+
+  ToolRun one = Reconcile("--date 2025/03/02 --store 01-001 --json");
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(one.out)["stores"].size(), 1u);
+
+  ToolRun csv = Reconcile("--date 2025/03/02 --store 'Demo Store 2' --csv");
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_NE(csv.out.find("01,002,Demo Store 2,store02.db,2025/03/02,debtor_rows,document row "
+                         "missing,POSCSH,002-00001,CASH,,,,,,,"),
+            std::string::npos)
+      << csv.out;
+}
+
+TEST_F(ReconcileToolTest, UnreachableStoreGivesTwoAndTheOthersAreReconciled) {
+  db::sqlite::SqliteConnection::Open(layout_.common_path, clock_)
+      ->Execute("UPDATE vcServices SET [LocDBDBase] = 'gone/store.db' WHERE [DefBranch] = '002'");
+  ExecStore(0, "UPDATE DEBBalance SET [DCurr] = [DCurr] + 1");
+  ToolRun json = Reconcile("--date 2025/03/02 --json");
+  EXPECT_EQ(json.status, 2) << json.out;
+  nlohmann::json j = nlohmann::json::parse(json.out);
+  EXPECT_EQ(j["stores"][0]["reachable"], true);
+  EXPECT_GT(j["stores"][0]["differences"], 0);
+  EXPECT_EQ(j["stores"][1]["reachable"], false);
+  EXPECT_NE(j["stores"][1]["error"], "");
+}
+
+TEST_F(ReconcileToolTest, DefaultDayIsYesterdayByTheServerDate) {
+  ToolRun run = Reconcile("");
+  EXPECT_EQ(run.status, 0) << run.out;  // nothing was sold that day
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+            "Reconciliation of " + DateText(AddDays(SystemClock().Now(), -1)));
+}
+
+TEST_F(ReconcileToolTest, BadUsageGivesThree) {
+  for (const char* args : {"--date 2025-03-02", "--date 2025/02/30", "--json --csv", "--store",
+                           "--store nowhere", "--frobnicate"}) {
+    EXPECT_EQ(Reconcile(args).status, 3) << args;
+  }
+}
+
+}  // namespace
+}  // namespace halhq

@@ -1,0 +1,178 @@
+// halhq-reconcile: proves each store's day reached the ledgers whole and
+// once (see reconcile/checks.h for the checks), from the same configuration
+// file as the server. It only reads.
+//
+//   halhq-reconcile [--config FILE] [--category CODE] [--store NAME|CO-BRANCH]
+//                   [--date yyyy/mm/dd] [--json | --csv]
+//
+// Exit status: 0 every check of every store holds; 1 a difference was found;
+// 2 a store could not be reached (the others are still reconciled); 3 bad
+// usage, or the configuration, the Common database or the service list could
+// not be read.
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/config_file.h"
+#include "core/data_modules.h"
+#include "core/operator.h"
+#include "core/session.h"
+#include "core/stamps.h"
+#include "reconcile/reconcile_report.h"
+#include "reconcile/reconcile_store.h"
+#include "server/startup.h"
+
+namespace halhq::reconcile {
+namespace {
+
+constexpr int kClean = 0;
+constexpr int kDifferences = 1;
+constexpr int kUnreachable = 2;
+constexpr int kNoConfiguration = 3;
+
+constexpr const char* kUsage =
+    "Usage: halhq-reconcile [--config FILE] [--category CODE] [--store NAME|CO-BRANCH]\n"
+    "                       [--date yyyy/mm/dd] [--json | --csv]\n"
+    "\n"
+    "  Reconciles one day (default: yesterday by the Common database's date) of\n"
+    "  every store of the category (default ALL), or of the one store named by\n"
+    "  its store name, CO-BRANCH or database name: documents without trigger,\n"
+    "  triggers without document, unfinished triggers, debtor rows, stock\n"
+    "  movements, general-ledger traces and debtor balances.\n"
+    "  --json      the result as JSON\n"
+    "  --csv       one line per difference\n"
+    "\n"
+    "Exit status: 0 no difference, 1 differences found, 2 a store could not be\n"
+    "reached, 3 bad usage or no configuration, Common database or service list.\n";
+
+struct Options {
+  std::string config, category = "ALL", store, date;
+  bool json = false, csv = false, help = false;
+  std::string error;
+};
+
+Options Parse(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) {
+        o.error = a + " needs a value";
+      } else {
+        into = args[++i];
+      }
+    };
+    if (a == "--json") o.json = true;
+    else if (a == "--csv") o.csv = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--config") value(o.config);
+    else if (a == "--category") value(o.category);
+    else if (a == "--store") value(o.store);
+    else if (a == "--date") value(o.date);
+    else o.error = "unknown argument '" + a + "'";
+  }
+  if (!o.error.empty()) return o;
+  if (o.json && o.csv) {
+    o.error = "--json and --csv do not go together";
+  } else if (!o.date.empty() && !ValidDay(o.date)) {
+    o.error = "--date wants a date yyyy/mm/dd, not '" + o.date + "'";
+  }
+  return o;
+}
+
+// Log lines and boxes of the configuration and Common routines, as lines
+// on standard error; nothing is ever asked.
+class ErrorStreamOperator : public Operator {
+ public:
+  void AppendLog(const std::string& line) override { std::cerr << line << "\n"; }
+  void ErrorBox(const std::string& text) override { std::cerr << SingleLine(text) << "\n"; }
+  void ShowSystemError(const SystemErrorReport& r) override {
+    std::cerr << "System Error " << r.ErrorNo << ": " << SingleLine(r.Message) << "\n";
+  }
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  void SetCursor(CursorMode) override {}
+  void ProcessEvents() override {}
+  void WaitForEvents(int ms) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+};
+
+// The services of the category and, unless given, the day: yesterday by the
+// Common database's date.
+bool ReadServices(Session& session, ServerFields& fields, Options& o) {
+  if (!ReadConfigFile(session, ConfigFileLocation(o.config, std::getenv(kConfigFileVariable))) ||
+      !ConnectDB_Common(session)) {
+    session.ui.ErrorBox(session.ErrorText);
+    return false;
+  }
+  fields.sSvrCatCode = o.category;
+  bool read = Read_Services(session, fields);
+  if (read && o.date.empty()) {
+    try {
+      o.date = ServerDate(session, -1);
+    } catch (const db::DbError& e) {
+      std::cerr << "halhq-reconcile: cannot read the server date: " << SingleLine(e.what()) << "\n";
+      read = false;
+    }
+  }
+  CloseDB_Common(session);
+  return read;
+}
+
+std::vector<StoreRow> Chosen(const ServerFields& fields, const std::string& name) {
+  std::vector<StoreRow> chosen;
+  const auto& rows = fields.grdStores.Rows();
+  for (size_t i = 0; i < fields.grdStores.ServiceCount(); ++i) {
+    if (name.empty() || NamesStore(rows[i], name)) chosen.push_back(rows[i]);
+  }
+  return chosen;
+}
+
+int Run(const std::vector<std::string>& args) {
+  Options o = Parse(args);
+  if (o.help) {
+    std::cout << kUsage;
+    return kClean;
+  }
+  if (!o.error.empty()) {
+    std::cerr << "halhq-reconcile: " << o.error << "\n\n" << kUsage;
+    return kNoConfiguration;
+  }
+  ErrorStreamOperator ui;
+  SystemClock clock;
+  FixedClock now(clock.Now());
+  Session session(ui, now);
+  ServerFields fields;
+  if (!ReadServices(session, fields, o)) return kNoConfiguration;
+  std::vector<StoreRow> services = Chosen(fields, o.store);
+  if (services.empty()) {
+    std::cerr << "halhq-reconcile: no store named '" << o.store << "'\n";
+    return kNoConfiguration;
+  }
+  std::vector<StoreReconciliation> stores;
+  for (const StoreRow& s : services) stores.push_back(ReconcileStore(s, o.date, now));
+  if (o.json) {
+    std::cout << ReconcileJson(stores, o.date, now.Now()).dump(2) << "\n";
+  } else if (o.csv) {
+    std::cout << ReconcileCsv(stores);
+  } else {
+    std::cout << "Reconciliation of " << o.date << "\n" << ReconcileText(stores);
+  }
+  int status = kClean;
+  for (const StoreReconciliation& s : stores) {
+    if (!s.reachable) return kUnreachable;
+    if (!s.Clean()) status = kDifferences;
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace halhq::reconcile
+
+int main(int argc, char** argv) {
+  return halhq::reconcile::Run(std::vector<std::string>(argv + 1, argv + argc));
+}
