@@ -48,7 +48,7 @@ class ReconcilePageTest : public ::testing::Test {
   }
 
   halhq::testing::HealthFixture f;
-  WindowOperator ui;
+  WindowOperator ui{f.clock};
   Session session{ui, f.clock};
   ServerController controller{session};
   std::unique_ptr<TfrmMAIN000> window;

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RaceCase{"DEBBalance", DebBalanceUpsert, "DEBBalance", "DCurr"},
                       RaceCase{"STKBalance", StkBalanceUpsert, "STKBalance", "Onhand"},
                       RaceCase{"STKDailyStats", StkDailyStatsUpsert, "STKDailyStats", "SaleQty"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace halhq
