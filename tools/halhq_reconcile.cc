@@ -9,22 +9,21 @@
 // 2 a store could not be reached (the others are still reconciled); 3 bad
 // usage, or the configuration, the Common database or the service list could
 // not be read.
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/config_file.h"
 #include "core/data_modules.h"
-#include "core/operator.h"
 #include "core/session.h"
+#include "core/sql_text.h"
 #include "core/stamps.h"
 #include "reconcile/reconcile_report.h"
 #include "reconcile/reconcile_store.h"
 #include "server/startup.h"
+#include "server/stream_operator.h"
 
 namespace halhq::reconcile {
 namespace {
@@ -84,23 +83,6 @@ Options Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-// Log lines and boxes of the configuration and Common routines, as lines
-// on standard error; nothing is ever asked.
-class ErrorStreamOperator : public Operator {
- public:
-  void AppendLog(const std::string& line) override { std::cerr << line << "\n"; }
-  void ErrorBox(const std::string& text) override { std::cerr << SingleLine(text) << "\n"; }
-  void ShowSystemError(const SystemErrorReport& r) override {
-    std::cerr << "System Error " << r.ErrorNo << ": " << SingleLine(r.Message) << "\n";
-  }
-  bool AskYesNo(const std::string&, const std::string&) override { return false; }
-  void SetCursor(CursorMode) override {}
-  void ProcessEvents() override {}
-  void WaitForEvents(int ms) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-};
-
 // The services of the category and, unless given, the day: yesterday by the
 // Common database's date.
 bool ReadServices(Session& session, ServerFields& fields, Options& o) {
@@ -115,7 +97,7 @@ bool ReadServices(Session& session, ServerFields& fields, Options& o) {
     try {
       o.date = ServerDate(session, -1);
     } catch (const db::DbError& e) {
-      std::cerr << "halhq-reconcile: cannot read the server date: " << SingleLine(e.what()) << "\n";
+      std::cerr << "halhq-reconcile: cannot read the server date: " << OneLine(e.what()) << "\n";
       read = false;
     }
   }
@@ -142,7 +124,7 @@ int Run(const std::vector<std::string>& args) {
     std::cerr << "halhq-reconcile: " << o.error << "\n\n" << kUsage;
     return kNoConfiguration;
   }
-  ErrorStreamOperator ui;
+  StreamOperator ui(std::cerr);
   SystemClock clock;
   FixedClock now(clock.Now());
   Session session(ui, now);

@@ -53,6 +53,9 @@ double RoundDigits(int n, double x);
 
 // Surrounding blanks and control characters removed.
 std::string Trim(std::string_view text);
+// `text` on one line: line breaks and tabs become blanks (one where a break
+// stands next to a blank, or "\r\n"), surrounding blanks go.
+std::string OneLine(const std::string& text);
 // True when Trim(text) is empty.
 bool IsBlank(std::string_view text);
 std::string UpperCase(std::string_view text);

@@ -109,7 +109,7 @@ std::string DescribeDifference(const Difference& d) {
   if (d.expected || d.found) {
     text += " (expected " + Amount(d.expected) + ", found " + Amount(d.found) + ")";
   }
-  if (!d.message.empty()) text += ": " + SingleLine(d.message);
+  if (!d.message.empty()) text += ": " + OneLine(d.message);
   return text;
 }
 

@@ -36,7 +36,7 @@ StoreReconciliation ReconcileStore(const StoreRow& s, const std::string& date, c
     r.checks = ReconcileDay(*conn, s.DefCO, s.DefBranch, date);
     r.reachable = true;
   } catch (const std::exception& e) {
-    r.error = SingleLine(e.what());
+    r.error = OneLine(e.what());
   }
   return r;
 }

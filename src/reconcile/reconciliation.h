@@ -64,9 +64,6 @@ struct StoreReconciliation {
   bool Clean() const { return reachable && DifferenceCount() == 0; }
 };
 
-// `text` on one line: line breaks and tabs become blanks, surrounding blanks go.
-std::string SingleLine(const std::string& text);
-
 // True when `a` and `b` differ by half a cent or more.
 bool MoneyDiffers(double a, double b);
 bool QuantityDiffers(double a, double b);

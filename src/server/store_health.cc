@@ -120,19 +120,6 @@ long long MinutesBetween(const LocalTime& then, const LocalTime& now) {
   return duration_cast<minutes>(at(now) - at(then)).count();
 }
 
-// A line break next to a blank (or "\r\n") gives one blank, not two.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  for (char c : text) {
-    if (c != '\r' && c != '\n' && c != '\t') {
-      line += c;
-    } else if (!line.empty() && line.back() != ' ') {
-      line += ' ';
-    }
-  }
-  return Trim(line);
-}
-
 QueueFigures ReadQueueFigures(db::Connection& conn, const std::string& co,
                               const std::string& branch, const LocalTime& now) {
   QueueFigures q;

@@ -66,9 +66,6 @@ StoreHealth HealthFromCycle(const StoreRow& service, const StoreCycle& store);
 // cycle failed more triggers than MaxFailedPerCycle.
 bool WithinLimits(const StoreHealth& health, const AlertSettings& limits);
 
-// `text` on one line: line breaks and tabs become blanks, surrounding blanks go.
-std::string OneLine(const std::string& text);
-
 // Minutes from `then` to `now` (negative when `then` lies after `now`).
 long long MinutesBetween(const LocalTime& then, const LocalTime& now);
 

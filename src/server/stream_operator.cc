@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "server/store_health.h"
+#include "core/sql_text.h"
 
 namespace halhq {
 
