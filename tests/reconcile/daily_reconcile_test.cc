@@ -5,18 +5,15 @@
 #include "reconcile/daily_reconcile.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <chrono>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "core/config_file.h"
 #include "server/server_fixture.h"
 #include "server/store_alerts.h"
 #include "support/recording_operator.h"
+#include "support/webhook_server.h"
 #include "tools/demo/insert_row.h"
 
 namespace halhq {
@@ -24,37 +21,7 @@ namespace {
 
 using testing::RecordingOperator;
 using testing::ServerFixture;
-
-// Keeps every JSON body POSTed to /alert.
-class AlertReceiver {
- public:
-  AlertReceiver() {
-    server_.Post("/alert", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      bodies_.push_back(nlohmann::json::parse(req.body));
-      res.set_content("{}", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~AlertReceiver() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/alert"; }
-  std::vector<nlohmann::json> Bodies() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return bodies_;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<nlohmann::json> bodies_;
-};
+using testing::WebhookServer;
 
 class DailyReconcileTest : public ::testing::Test {
  protected:
@@ -116,7 +83,7 @@ TEST_F(DailyReconcileTest, RunsOnceADayAfterItsTimeAndLogsEachStore) {
 }
 
 TEST_F(DailyReconcileTest, OneAlertPerStoreAndDayWithDifferences) {
-  AlertReceiver receiver;
+  WebhookServer receiver;
   session.env.Alerts.WebhookURL = receiver.Url();
   ReconcileAlerts alerts;
   std::vector<reconcile::StoreReconciliation> done = daily.RunIfDue(session, services);
@@ -143,7 +110,7 @@ TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
   std::vector<reconcile::StoreReconciliation> done = daily.RunIfDue(session, services);
   std::string dead_url;
   {
-    AlertReceiver gone;
+    WebhookServer gone;
     dead_url = gone.Url();
   }
   session.env.Alerts.WebhookURL = dead_url;
@@ -151,7 +118,7 @@ TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
   EXPECT_TRUE(alerts.Sent().empty());
   EXPECT_TRUE(ui.Logged("1 reconcile alert(s) sent again after the next cycle"));
 
-  AlertReceiver receiver;
+  WebhookServer receiver;
   session.env.Alerts.WebhookURL = receiver.Url();
   alerts.Review(session, {});
   alerts.Review(session, done);

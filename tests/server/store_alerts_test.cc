@@ -5,7 +5,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,13 +13,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "server/health_fixture.h"
 #include "server/server_controller.h"
 #include "support/recording_operator.h"
+#include "support/webhook_server.h"
 
 namespace halhq {
 namespace {
@@ -28,38 +26,7 @@ namespace {
 using testing::HealthFixture;
 using testing::RecordingOperator;
 using testing::TrigRow;
-
-// An HTTP server on a free port of 127.0.0.1 that keeps every JSON body
-// POSTed to /alert.
-class WebhookServer {
- public:
-  WebhookServer() {
-    server_.Post("/alert", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      bodies_.push_back(nlohmann::json::parse(req.body));
-      res.set_content("{}", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~WebhookServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/alert"; }
-  std::vector<nlohmann::json> Bodies() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return bodies_;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<nlohmann::json> bodies_;
-};
+using testing::WebhookServer;
 
 // A port on 127.0.0.1 that accepts connections into its backlog and never
 // answers.
