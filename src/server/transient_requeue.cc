@@ -22,9 +22,9 @@ int FailuresSoFar(Session& session, long long rec_id) {
   return static_cast<int>(rs.AsInt(0, "N"));
 }
 
-}  // namespace
-
-Requeue RequeueAfterTransientError(Session& session, const std::string& reason, long long rec_id) {
+// One try: count, then fail or send back.
+Requeue RequeueOnce(Session& session, const std::string& reason, long long rec_id,
+                    std::string* logged) {
   int attempt = 0;
   try {
     attempt = FailuresSoFar(session, rec_id) + 1;
@@ -35,14 +35,14 @@ Requeue RequeueAfterTransientError(Session& session, const std::string& reason, 
   if (attempt >= kTransientAttempts) {
     const std::string message = "[HQ-RETRY-002] Failed after " + IntToStr(kTransientAttempts) +
                                 " transient database errors in a row: " + reason;
-    LogLine(session, message);
+    if (*logged != message) LogLine(session, *logged = message);
     return hq_SetTriggerStatus(session, "2", message, rec_id) ? Requeue::kFailed
                                                               : Requeue::kNotWritten;
   }
   const std::string message = "[HQ-RETRY-001] Transient database error, will be retried (attempt " +
                               IntToStr(attempt) + " of " + IntToStr(kTransientAttempts) +
                               "): " + reason;
-  LogLine(session, message);
+  if (*logged != message) LogLine(session, *logged = message);
   ClearSQL(session.batch);
   try {
     AddTriggerRequeueSQL(session, message, rec_id);
@@ -50,6 +50,20 @@ Requeue RequeueAfterTransientError(Session& session, const std::string& reason, 
     return Requeue::kNotWritten;  // reported by ServerDate
   }
   return hal_ExecSQL(session, 1) ? Requeue::kWaiting : Requeue::kNotWritten;
+}
+
+}  // namespace
+
+Requeue RequeueAfterTransientError(Session& session, const std::string& reason, long long rec_id) {
+  std::string logged;
+  Requeue result = RequeueOnce(session, reason, rec_id, &logged);
+  // A connection whose link went with the handler's finds out at its first
+  // statement here, and connects again for the next one. Running the
+  // requeue again cannot write twice: its writes are fenced by the claim.
+  if (result == Requeue::kNotWritten && !session.db.faults.unreachable) {
+    result = RequeueOnce(session, reason, rec_id, &logged);
+  }
+  return result;
 }
 
 }  // namespace halhq

@@ -249,6 +249,9 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     // fault: the trigger waits for a later claim instead of failing.
     if (t.TrigStatus == "2" && !t.ClaimLost && session.db.faults.transient > transient_before) {
       LogLine(session, message);
+      // The database stayed away: the trigger stays claimed and the next
+      // pass frees it with the rest of the claim.
+      if (session.db.faults.unreachable) return;
       if (RequeueAfterTransientError(session, message, t.TrigRecID) == Requeue::kWaiting) {
         ++session.queue_pass.retried;
       }

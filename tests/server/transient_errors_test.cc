@@ -6,9 +6,14 @@
 // the claim takes the oldest waiting triggers first. Runs on SQLite and on
 // the T-SQL server.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "core/data_modules.h"
 #include "core/exec_sql.h"
@@ -21,6 +26,7 @@
 #include "server/trigger_control.h"
 #include "server/trigger_retry.h"
 #include "support/session_fixture.h"
+#include "support/test_databases.h"
 
 namespace halhq {
 namespace {
@@ -39,7 +45,7 @@ class TransientErrorTest : public ::testing::Test {
     s.env.MacID = "HQ1";
     // A second writer's lock fails a statement after one second.
     s.env.QueryTimeout = 1;
-    s.db.reconnect_delays = {10ms, 10ms};
+    s.db.reconnect_delays = reconnect_delays_;
     s.env.Common = f_.common_settings;
     ASSERT_TRUE(ConnectDB_Common(s)) << s.ErrorText;
     ASSERT_TRUE(ConnectDB_HAL(s, f_.company_settings)) << s.ErrorText;
@@ -53,6 +59,7 @@ class TransientErrorTest : public ::testing::Test {
   TriggerHandlers Handlers() {
     TriggerHandlers handlers;
     handlers.pickup = [this](Session& session) {
+      if (before_post_) before_post_(session.trig.TrigRecID);
       std::unique_ptr<db::Connection> holder;
       if (hold_) {
         holder = f_.OpenCompany();
@@ -67,8 +74,12 @@ class TransientErrorTest : public ::testing::Test {
              "");
       bool ok = AddTriggerDoneSQL(session) && hal_ExecSQL(session, 1);
       if (holder) holder->Rollback();
-      if (!ok) session.trig.ReturnMsg = "Pick-up not posted: " + session.ErrorText;
-      return ok;
+      if (!ok) {
+        session.trig.ReturnMsg = "Pick-up not posted: " + session.ErrorText + session.trig.ReturnMsg;
+        return false;
+      }
+      session.trig.TrigStatus = "9";
+      return true;
     };
     return handlers;
   }
@@ -84,9 +95,11 @@ class TransientErrorTest : public ::testing::Test {
   }
   std::string Posted() { return f_.Scalar("SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] = 'DONE'"); }
 
+  db::ReconnectDelays reconnect_delays_{10ms, 10ms};
   SessionFixture f_;
   bool hold_ = false;
   bool fail_data_ = false;
+  std::function<void(long long rec_id)> before_post_;  // runs first in every pick-up
 };
 
 TEST_F(TransientErrorTest, LockedRowSendsTheTriggerBackToWaitThenItPosts) {
@@ -208,6 +221,102 @@ TEST_F(OwnClaimsTest, ClaimsOfAnEarlierRunAreFreedAtTheNextClaim) {
   // Nothing of this server is left claimed, so no token is left either.
   EXPECT_TRUE(claims_->Tokens(key_).empty());
   EXPECT_TRUE(OwnClaims(path_).Tokens(key_).empty());
+}
+
+// The T-SQL server stopped in the middle of a claim of 150 triggers and
+// started again. Runs only when HALHQ_TSQL_START names the server's start
+// script (scripts/test-odbc sets it for this suite alone, after the others:
+// stopping the server would break any other suite's connections), and
+// leaves the server started.
+// Runs `command` through the shell and waits for it. The server it starts
+// must not keep any descriptor of this program open (a lock file held by the
+// program that ran the tests would stay held for as long as the server runs),
+// so the child closes everything above standard error first.
+int RunWithoutOurDescriptors(const std::string& command) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class OutageTest : public OwnClaimsTest {
+ protected:
+  void SetUp() override {
+    const char* start = std::getenv("HALHQ_TSQL_START");
+    if (!start || !testing::OnTestServer()) {
+      GTEST_SKIP() << "Needs the T-SQL server and its start script in HALHQ_TSQL_START";
+    }
+    start_ = start;
+    reconnect_delays_ = db::DefaultReconnectDelays();
+    OwnClaimsTest::SetUp();
+    AddPickups(150);
+  }
+  void TearDown() override {
+    if (restart_.joinable()) restart_.join();
+    // What the server said, less the progress lines, to see why.
+    if (HasFailure()) {
+      for (const std::string& line : f_.ui.log) {
+        if (line.find("...DONE") == std::string::npos && line.find(" - [POSPUP]") == std::string::npos) {
+          std::cerr << line << "\n";
+        }
+      }
+    }
+  }
+  // Before trigger `at` posts, the server stops; it starts again after
+  // `away` (its start takes a few seconds more).
+  void StopServerAt(long long at, std::chrono::milliseconds away) {
+    before_post_ = [this, at, away](long long rec_id) {
+      if (rec_id != at || stopped_) return;  // once
+      stopped_ = true;
+      ASSERT_EQ(RunWithoutOurDescriptors(start_ + " --stop"), 0);
+      restart_ = std::thread([this, away] {
+        std::this_thread::sleep_for(away);
+        RunWithoutOurDescriptors(start_);
+      });
+    };
+  }
+  // Every trigger posted once and finished "9": none failed, none claimed.
+  void ExpectEveryTriggerPostedOnce() {
+    EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [Status] = '9'"), "150");
+    EXPECT_EQ(Posted(), "150");
+    EXPECT_EQ(f_.Scalar("SELECT COUNT(DISTINCT [DocNo]) FROM SvrTrig WHERE [TxTp] = 'DONE'"),
+              "150");
+  }
+
+  std::string start_;
+  bool stopped_ = false;
+  std::thread restart_;
+};
+
+TEST_F(OutageTest, ShortOutageIsBridgedByTheReconnect) {
+  StopServerAt(40, std::chrono::milliseconds(0));
+  Pass();
+  restart_.join();
+  EXPECT_FALSE(f_.session.queue_pass.unreachable);
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [Status] IN ('2', 'P')"), "0");
+  EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [Status] = '9'"), "149");
+  EXPECT_NE(Trigger("ReturnMsg", 40).find("[HQ-RETRY-001]"), std::string::npos)
+      << Trigger("ReturnMsg", 40);
+  Pass();
+  ExpectEveryTriggerPostedOnce();
+}
+
+TEST_F(OutageTest, LongOutageEndsThePassAndTheNextPassReleasesAndPostsTheRest) {
+  StopServerAt(40, std::chrono::milliseconds(25000));
+  Pass();
+  EXPECT_TRUE(f_.session.queue_pass.unreachable);
+  EXPECT_TRUE(f_.ui.Logged("; its remaining claimed triggers are released when it can be reached "
+                           "again"));
+  restart_.join();
+  before_post_ = nullptr;
+  Pass();
+  EXPECT_EQ(f_.session.queue_pass.released, 111);  // 40 .. 150
+  ExpectEveryTriggerPostedOnce();
 }
 
 }  // namespace

@@ -82,9 +82,16 @@ class ServerDatabases {
       try {
         EmptyTables(*found->second, *kind);
         return settings;
-      } catch (const db::DbError&) {
-        // A test dropped or changed a table: the tables are made again.
-        Remake(*found->second, *kind);
+      } catch (const db::DbError& e) {
+        // The server was stopped and started again by an outage test: a
+        // new link. Otherwise a test dropped or changed a table: the tables
+        // are made again.
+        if (e.connection_lost()) found->second = db::OpenConnection(settings, clock_);
+        try {
+          EmptyTables(*found->second, *kind);
+        } catch (const db::DbError&) {
+          Remake(*found->second, *kind);
+        }
         return settings;
       }
     }
@@ -109,8 +116,9 @@ class ServerDatabases {
       try {
         Master().Execute("DROP DATABASE [" + name + "]");
         return;
-      } catch (const db::DbError&) {
+      } catch (const db::DbError& e) {
         if (attempt == 50) throw;
+        if (e.connection_lost()) master_.reset();  // the server was restarted: a new link
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     }

@@ -196,11 +196,34 @@ void OdbcConnection::Rollback() {
 }
 
 void OdbcConnection::ExecuteOne(const std::string& sql) {
+  Checked([&] { RunOne(sql); });
+}
+
+void OdbcConnection::RunOne(const std::string& sql) const {
   Statement stmt(dbc_, query_timeout_seconds_, Engine());
   SQLRETURN rc =
       SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
   if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the statement");
   DrainResults(stmt);
+}
+
+bool OdbcConnection::LinkAlive() const {
+  try {
+    RunOne("SELECT 1");
+    return true;
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
+template <typename Fn>
+auto OdbcConnection::Checked(Fn fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (const DbError& e) {
+    if (e.fault() != DbFault::kData || sqlite_driver_ || LinkAlive()) throw;
+    throw DbError(e.what(), DbFault::kConnectionLost);
+  }
 }
 
 void OdbcConnection::Execute(const std::string& batch) {
@@ -221,6 +244,10 @@ ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
 }
 
 ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& params) {
+  return Checked([&] { return RunQuery(text, params); });
+}
+
+ResultSet OdbcConnection::RunQuery(const std::string& text, const Params& params) const {
   // ":Name" placeholders become "?" bound in the order they stand.
   std::vector<const std::string*> values;
   std::string odbc_sql;

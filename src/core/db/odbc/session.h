@@ -47,6 +47,15 @@ class OdbcConnection : public Connection {
   void ExecuteOne(const std::string& sql);
   // One command text sent as it is; every result of it is read.
   ResultSet QueryBatch(const std::string& text, const Params& params);
+  void RunOne(const std::string& sql) const;
+  ResultSet RunQuery(const std::string& text, const Params& params) const;
+  // A data error on SQL Server may hide a link the server dropped: FreeTDS
+  // reports the first statement on it as a bare "Unknown error" (S1000).
+  // A one-line query then tells: when it cannot run either, the error is a
+  // lost link. Costs a round trip on failed statements only.
+  template <typename Fn>
+  auto Checked(Fn fn) -> decltype(fn());
+  bool LinkAlive() const;
   std::string RollbackStatement() const;
   OdbcEngine Engine() const { return sqlite_driver_ ? OdbcEngine::kSqlite : OdbcEngine::kSqlServer; }
 
