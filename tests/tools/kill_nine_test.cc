@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "support/temp_dir.h"
+#include "support/test_databases.h"
 #include "tools/fault/kill_check.h"
 
 namespace halhq {
@@ -29,6 +30,7 @@ std::string FirstLines(const std::vector<std::string>& lines) {
 }
 
 TEST(KillNineTest, KilledAndRestartedServerPostsTheDayAsAnUninterruptedRun) {
+  SKIP_ON_TEST_SERVER("the server program runs over a store day of SQLite files");
   testing::TempDir dir;
   fault::KillOptions o;
   o.program = HALHQ_SERVER_PROGRAM;

@@ -186,7 +186,9 @@ KillReport RunPair(const KillOptions& o, const LocalTime& today, std::ostream& l
 
 std::vector<KillMoment> DrawKillMoments(const KillOptions& o) {
   std::mt19937_64 random(o.seed);
-  std::uniform_int_distribution<int> finished(0, std::max(0, o.documents - 1));
+  // The first four fifths of the day, so that the delay after the last
+  // target still finds work left.
+  std::uniform_int_distribution<int> finished(0, std::max(0, o.documents * 4 / 5 - 1));
   std::uniform_int_distribution<int> delay(0, std::max(0, o.max_delay_ms));
   std::vector<KillMoment> moments(static_cast<size_t>(std::max(0, o.kills)));
   for (KillMoment& m : moments) {

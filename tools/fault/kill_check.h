@@ -6,10 +6,10 @@
 // and neither may show a problem of its own.
 //
 // A kill moment is drawn from the seed: "after N triggers of the day are
-// finished, and D ms more" (N spread over the day, D up to max_delay_ms, so
-// some kills fall into start-up and some into a posting). The same seed
-// draws the same moments; where exactly a kill lands also depends on the
-// machine's speed.
+// finished, and D ms more" (N spread over the first four fifths of the day,
+// D up to max_delay_ms, so some kills fall into start-up and some into a
+// posting). The same seed draws the same moments; where exactly a kill
+// lands also depends on the machine's speed.
 //
 //   KillOptions o{.program = "build/src/app/halHQServer", .folder = "/tmp/k9"};
 //   KillReport r = RunKillCheck(o, std::cout);   // progress lines on std::cout
