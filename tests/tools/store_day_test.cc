@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TriggerLeftClaimed", "UPDATE SvrHQTrig SET [Status] = 'P' WHERE [RecID] = 1",
                   "trigger 0000001 (POSCSH 001-S00001) status: 9 / P",
                   "trigger 0000001 (POSCSH 001-S00001) ends \"P\" instead of \"9\" or \"2\""},
+        FaultCase{"VoucherLeftUnpaid",
+                  "UPDATE POSVouchers SET [Status] = 'U', [PaidTxTp] = '' WHERE [VoucherNo] = "
+                  "'001-VR00001'",
+                  "POSVouchers rows of Status 'P' PaidTxTp 'POSCSH': 2 / 1", ""},
         FaultCase{"TillTotalLost", "UPDATE POSTillMaster SET [Payouts] = 0",
                   "POSTillMaster sum(Payouts): 13 / 0", ""},
         FaultCase{"MovementsInAnotherOrder",

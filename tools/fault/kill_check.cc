@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -58,7 +59,7 @@ class QueueWatch {
     db::ResultSet rs = conn_->Query(
         "SELECT TOTAL(CASE WHEN [Status] IN ('9', '2') THEN 1 ELSE 0 END) AS [Finished], "
         "TOTAL(CASE WHEN [Status] IN ('0', 'P') THEN 1 ELSE 0 END) AS [Open] FROM SvrHQTrig "
-        "WHERE [TxTp] <> 'POSINF'");
+        "WHERE [TxTp] IS NULL OR [TxTp] <> 'POSINF'");
     return {static_cast<long long>(rs.AsDouble(0, "Finished")),
             static_cast<long long>(rs.AsDouble(0, "Open"))};
   }

@@ -67,6 +67,21 @@ void AddRowsPerDocument(db::Connection& store, const std::string& table, LedgerF
   }
 }
 
+// Rows by the value of a state column, where a run leaves its mark in text
+// only: a voucher paid, a split record closed, a debtor closed.
+void AddRowsByState(db::Connection& store, const std::string& table, const std::string& columns,
+                    LedgerFingerprint& out) {
+  db::ResultSet rs = store.Query("SELECT " + columns + ", COUNT(*) AS [Rows] FROM " + table +
+                                 " GROUP BY " + columns);
+  for (size_t r = 0; r < rs.RecordCount(); ++r) {
+    std::string key = table + " rows of";
+    for (const std::string& column : rs.Columns()) {
+      if (column != "Rows") key += " " + column + " '" + rs.AsString(r, column) + "'";
+    }
+    out[key] = rs.AsString(r, "Rows");
+  }
+}
+
 std::string TriggerName(const db::ResultSet& rs, size_t r) {
   return "trigger " + PadLeft(rs.AsString(r, "RecID"), '0', 7) + " (" + rs.AsString(r, "TxTp") +
          " " + rs.AsString(r, "DocNo") + ")";
@@ -83,6 +98,10 @@ LedgerFingerprint TakeFingerprint(db::Connection& store) {
   for (const char* table : {"DEBTxan", "GLGAccTxans", "STKTxan"}) {
     AddRowsPerDocument(store, table, out);
   }
+  AddRowsByState(store, "POSVouchers", "[Status], [PaidTxTp]", out);
+  AddRowsByState(store, "STKTxanSplit", "[Status]", out);
+  AddRowsByState(store, "DEBMaster", "[Status]", out);
+  AddRowsByState(store, "SvrTrig", "[TxTp], [SubAccount], [Branch]", out);
   db::ResultSet triggers =
       store.Query("SELECT [RecID], [TxTp], [DocNo], [Status] FROM SvrHQTrig ORDER BY [RecID]");
   for (size_t r = 0; r < triggers.RecordCount(); ++r) {

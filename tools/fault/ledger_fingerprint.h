@@ -9,6 +9,9 @@
 //     the same movements were written in another order);
 //   - how many rows each document left in DEBTxan, GLGAccTxans and STKTxan
 //     (a document posted twice shows here);
+//   - rows by state where a posting changes only text: vouchers by status,
+//     split records by status, debtors by status, follow-up triggers in
+//     SvrTrig by type, action and branch;
 //   - the final status of every trigger.
 //
 // LedgerProblems names what is wrong with one store on its own: triggers
