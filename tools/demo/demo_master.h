@@ -14,10 +14,14 @@ struct Item {
 };
 
 inline constexpr Item kItems[] = {
-    {"BREAD700", "White bread 700g", 12.40, 17.99},  {"MILK2L", "Full cream milk 2L", 21.10, 29.99},
-    {"EGGS18", "Large eggs x18", 38.00, 54.99},      {"COFFEE250", "Ground coffee 250g", 61.50, 89.99},
-    {"RICE2KG", "Long grain rice 2kg", 28.30, 39.99}, {"SUGAR2KG", "White sugar 2kg", 30.20, 42.99},
-    {"TEA100", "Rooibos tea x100", 35.75, 49.99},    {"OIL2L", "Sunflower oil 2L", 55.00, 74.99},
+    {"BREAD700", "White bread 700g", 12.40, 17.99},
+    {"MILK2L", "Full cream milk 2L", 21.10, 29.99},
+    {"EGGS18", "Large eggs x18", 38.00, 54.99},
+    {"COFFEE250", "Ground coffee 250g", 61.50, 89.99},
+    {"RICE2KG", "Long grain rice 2kg", 28.30, 39.99},
+    {"SUGAR2KG", "White sugar 2kg", 30.20, 42.99},
+    {"TEA100", "Rooibos tea x100", 35.75, 49.99},
+    {"OIL2L", "Sunflower oil 2L", 55.00, 74.99},
 };
 inline constexpr int kItemCount = sizeof(kItems) / sizeof(kItems[0]);
 

@@ -1,5 +1,7 @@
 #include "tools/demo/store_day_rows.h"
 
+#include <utility>
+
 #include "core/sql_text.h"
 #include "tools/demo/debtor_event_rows.h"
 #include "tools/demo/demo_master.h"
@@ -21,8 +23,8 @@ constexpr std::pair<const char*, double> kKitComponents[] = {
 constexpr const char* kSplitItem = "EGGS18";
 constexpr int kEggsPerTray = 18;
 
-// One event of the day: its number within its type (1, 2 ...), its place in
-// the whole day and the moment the till wrote it.
+// One event of the day: its number within its type (1, 2 ...) and the
+// moment the till wrote it.
 struct Event {
   std::string branch;
   int n;
@@ -74,8 +76,9 @@ std::vector<std::string> KitSale(const Event& e) {
 }
 
 std::vector<std::string> SplitSale(const Event& e) {
-  return SaleRows(
-      Sale(e, "POSCSH", "L", kCashAccount, {LooseEggs(6 + 5 * (e.n % 3)), ItemLine(e.n + 3, 1)}), e.at);
+  return SaleRows(Sale(e, "POSCSH", "L", kCashAccount,
+                       {LooseEggs(6 + 5 * (e.n % 3)), ItemLine(e.n + 3, 1)}),
+                  e.at);
 }
 
 // The voucher is issued (unpaid) before the sale that redeems it.

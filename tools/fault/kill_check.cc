@@ -176,7 +176,9 @@ KillReport RunPair(const KillOptions& o, const LocalTime& today, std::ostream& l
   auto killed_store = db::sqlite::SqliteConnection::Open(killed.store, clock);
   for (const auto& [name, store] : {std::pair{"clean", clean_store.get()},
                                     std::pair{"killed", killed_store.get()}}) {
-    for (const std::string& p : LedgerProblems(*store)) report.problems.push_back(name + std::string(" run: ") + p);
+    for (const std::string& p : LedgerProblems(*store)) {
+      report.problems.push_back(std::string(name) + " run: " + p);
+    }
   }
   report.differences =
       FingerprintDifferences(TakeFingerprint(*clean_store), TakeFingerprint(*killed_store));

@@ -44,8 +44,9 @@ void AddStockCards(db::Connection& store, LedgerFingerprint& out) {
       "ORDER BY [RecID]");
   std::map<std::string, Card> cards;
   for (size_t r = 0; r < rs.RecordCount(); ++r) {
-    Card& card = cards["stock card " + rs.AsString(r, "Branch") + "/" + rs.AsString(r, "StockCode") +
-                       "/" + rs.AsString(r, "LinkCode") + "/" + rs.AsString(r, "WH")];
+    Card& card = cards["stock card " + rs.AsString(r, "Branch") + "/" +
+                       rs.AsString(r, "StockCode") + "/" + rs.AsString(r, "LinkCode") + "/" +
+                       rs.AsString(r, "WH")];
     const double qty = rs.AsDouble(r, "Qty");
     card.balance += rs.AsString(r, "DrCr") == "D" ? qty : -qty;
     card.running_total += card.balance;
@@ -123,7 +124,9 @@ std::vector<std::string> FingerprintDifferences(const LedgerFingerprint& expecte
       differences.push_back(f->first + ": - / " + f->second);
       ++f;
     } else {
-      if (e->second != f->second) differences.push_back(e->first + ": " + e->second + " / " + f->second);
+      if (e->second != f->second) {
+        differences.push_back(e->first + ": " + e->second + " / " + f->second);
+      }
       ++e;
       ++f;
     }
