@@ -173,6 +173,10 @@ bool ReadConfigFile(Session& session, const std::string& path) {
   ReadKeys(ini, session.env);
   ReadAlerts(session, ini);
   session.env.LogKeepDays = ReadNumber(session, ini, "Logs", "KeepDays", Environment{}.LogKeepDays);
+  // 0 would mean "wait for ever": a lock wait or a half-open link would hold
+  // the cycle.
+  session.env.QueryTimeout =
+      std::max(1, ReadNumber(session, ini, "System", "QueryTimeout", Environment{}.QueryTimeout));
   ReadReconcile(session, ini);
   session.env.ConfigFile = path;
   DeriveValues(session);

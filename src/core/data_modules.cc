@@ -6,10 +6,14 @@
 namespace halhq {
 namespace {
 
-std::unique_ptr<db::Connection> Reconnecting(Session& session, const DbSettings& settings) {
+// Every connection of the session waits QueryTimeout for a lock or the
+// server, and comes back after a lost link.
+std::unique_ptr<db::Connection> Reconnecting(Session& session, DbSettings settings) {
+  settings.TimeoutSeconds = session.env.QueryTimeout;
   const Clock& clock = session.clock;
   return std::make_unique<db::ReconnectingConnection>(
-      [settings, &clock] { return db::OpenConnection(settings, clock); });
+      [settings, &clock] { return db::OpenConnection(settings, clock); },
+      session.db.reconnect_delays, session.db.faults);
 }
 
 }  // namespace
@@ -31,7 +35,7 @@ void CloseDB_Common(Session& session) { session.db.common.reset(); }
 bool ConnectDB_HAL(Session& session, const DbSettings& settings) {
   session.db.halcyon.reset();
   try {
-    session.db.halcyon = db::OpenConnection(settings, session.clock);
+    session.db.halcyon = Reconnecting(session, settings);
     return true;
   } catch (const db::DbError& e) {
     session.ErrorText = "DataUHAL.HalcyonConnect - Failed to connect to database [" +

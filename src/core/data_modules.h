@@ -1,9 +1,9 @@
 // Connect and close of the program's databases. A failed connect leaves its
 // message in ErrorText and returns false; the caller decides what follows.
 //
-// The Common, remote and till connections reconnect and repeat a statement
-// when their link is lost; the company connection (`Halcyon`) gives that
-// error to the caller at once.
+// Every connection gives a lost link's error to the caller and connects again
+// before its next unit of work (core/db/reconnecting.h): a statement whose fate
+// is unknown is never repeated.
 #ifndef HALHQ_CORE_DATA_MODULES_H_
 #define HALHQ_CORE_DATA_MODULES_H_
 

@@ -18,6 +18,9 @@ struct DbSettings {
   std::string Pswd;
   std::string DBName;
   std::string OnAzure = "N";
+  // Seconds a statement may wait for a lock or the server before it fails
+  // with a transient error: SQL Server's query time-out, SQLite's busy wait.
+  int TimeoutSeconds = 60;
 };
 
 // Keys of the configuration file's [Till] section that the server reads and
@@ -103,6 +106,10 @@ struct Environment {
 
   AlertSettings Alerts;
   ReconcileSettings Reconcile;
+
+  // [System] QueryTimeout: DbSettings::TimeoutSeconds of every connection
+  // the server opens.
+  int QueryTimeout = 60;
 
   // [Logs] KeepDays: the days' log files (LOGS/halHQServer-yyyymmdd.log)
   // older than this many days are deleted; 0 keeps every file.

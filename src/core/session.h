@@ -14,8 +14,10 @@
 
 #include "core/clock.h"
 #include "core/db/connection.h"
+#include "core/db/reconnecting.h"
 #include "core/environment.h"
 #include "core/operator.h"
+#include "core/own_claims.h"
 #include "core/records.h"
 #include "core/results.h"
 #include "core/service_context.h"
@@ -27,8 +29,13 @@ namespace halhq {
 
 // The open connections. `halcyon` is the company database of the service
 // being processed; `common` the suite's Common database; `remote` a second
-// company connection; `till` the local till database.
+// company connection; `till` the local till database. Each reconnects after
+// a lost link (core/db/reconnecting.h), waiting `reconnect_delays` between
+// attempts, and reports what it met in `faults` (declared first: the
+// connections report into it until they are gone).
 struct Databases {
+  db::LinkFaults faults;
+  db::ReconnectDelays reconnect_delays = db::DefaultReconnectDelays();
   std::unique_ptr<db::Connection> common;
   std::unique_ptr<db::Connection> halcyon;
   std::unique_ptr<db::Connection> remote;
@@ -56,6 +63,11 @@ struct Session {
   std::string LastReported;
   Databases db;
   std::map<std::string, WorkGrid> grids;  // work grids of the current service
+  // The claim tokens of this server process (core/own_claims.h); not owned.
+  // Null: the claims of a run that ended early wait for the fifteen minutes.
+  OwnClaims* own_claims = nullptr;
+  // What the latest pass of a store's queue did beyond its triggers' statuses.
+  QueuePass queue_pass;
   Operator& ui;
   Clock& clock;
 };

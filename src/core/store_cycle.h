@@ -37,6 +37,11 @@ struct StoreCycle {
   int claimed = 0;       // triggers claimed in this cycle
   int done = 0;          // of those, finished "9"
   int failed = 0;        // of those, failed "2"
+  int retried = 0;       // of those, sent back to waiting after a transient error
+  int released = 0;      // claims of this server's earlier runs sent back to waiting
+  // The database went away during the store's work and stayed away; `error`
+  // says why. Its remaining claims are released at its next cycle.
+  bool unreachable = false;
   double seconds = 0;    // time spent on the store
   bool queue_read = false;  // `queue` holds this cycle's figures
   QueueFigures queue;

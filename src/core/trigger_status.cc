@@ -39,6 +39,23 @@ void AddTriggerStatusSQL(Session& session, const std::string& status,
   AddClaimCheckSQL(session, rec_id, status);
 }
 
+void AddTriggerRequeueSQL(Session& session, const std::string& message, long long rec_id) {
+  const std::string date = QuotedStr(ServerDate(session));
+  const std::string time = QuotedStr(NowTime(session));
+  const std::string text = QuotedStr(Utf8Left(message, kReturnMsgWidth));
+  const std::string row = ClaimedRow(session, rec_id, "P");
+  AddSQL(session.batch,
+         "INSERT INTO SvrHQTrigAudit ([TrigRecID], [OldStatus], [NewStatus], [OldReturnMsg], "
+         "[RetryUser], [RetryDate], [RetryTime], [RetryMacID]) SELECT [RecID], 'P', '0', " +
+             text + ", 'HQSERVER', " + date + ", " + time + ", " +
+             QuotedStr(session.env.MacID) + " FROM SvrHQTrig WHERE " + row,
+         "");
+  AddSQL(session.batch,
+         "UPDATE SvrHQTrig SET [Status] = '0', [ReturnMsg] = " + text + ", [ProcessDate] = " +
+             date + ", [ProcessTime] = " + time + " WHERE " + row,
+         "");
+}
+
 void AddClaimRenewalSQL(Session& session) {
   const long long rec_id = session.trig.TrigRecID;
   AddSQL(session.batch,

@@ -42,6 +42,16 @@ inline constexpr size_t kReturnMsgWidth = 1024;
 void AddTriggerStatusSQL(Session& session, const std::string& status,
                          const std::string& message, long long rec_id);
 
+// Appends to session.batch the statements that send trigger `rec_id` back
+// to waiting after a transient error: an audit row in SvrHQTrigAudit (old
+// status "P", new status "0", `message`, user "HQSERVER", the server date,
+// now and this machine) and "UPDATE SvrHQTrig SET [Status] = '0',
+// [ReturnMsg] = ..." both only where the row is still "P" under this
+// server's claim token. A row that is no longer this server's is left alone
+// (no check fails the batch: there is nothing of the trigger's to roll
+// back). Throws db::DbError when the server date cannot be read.
+void AddTriggerRequeueSQL(Session& session, const std::string& message, long long rec_id);
+
 // Appends to session.batch a write that renews this server's claim on the
 // trigger being dispatched (its ProcessDate and ProcessTime move to now, the
 // row stays "P") and the same check as above, for a handler that commits part

@@ -30,6 +30,16 @@ struct TriggerValues {
   bool ClaimLost = false;
 };
 
+// What one pass of a store's queue did beyond its triggers' final statuses.
+struct QueuePass {
+  int released = 0;  // claims left by this server's earlier runs, sent back to waiting
+  int retried = 0;   // triggers sent back to waiting after a transient error
+  // The store's database went away during the pass and stayed away: the pass
+  // ended early and its remaining claims are released at the next pass.
+  bool unreachable = false;
+  std::string reason;  // why, when unreachable: the database's last message
+};
+
 }  // namespace halhq
 
 #endif  // HALHQ_CORE_TRIGGER_VALUES_H_

@@ -14,21 +14,12 @@
 
 #include "core/db/connection.h"
 #include "core/log.h"
+#include "core/stable_hash.h"
 #include "core/sql_text.h"
 #include "infinity/batch_status.h"
 
 namespace halhq {
 namespace {
-
-// 64-bit FNV-1a: the same text gives the same name in every build.
-uint64_t NameHash(const std::string& text) {
-  uint64_t hash = 14695981039346656037ULL;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
 
 // Letters and digits as they are, anything else as "_".
 std::string FilePart(const std::string& text) {
@@ -90,7 +81,7 @@ std::string AcceptedTriggersFile(const Session& session, const ServerFields& fie
                                fields.sSvrDefCO + "\n" + fields.sSvrDefBranch;
   return fmt::format("{}InfinityAccepted-{}-{}-{:016x}.txt", session.env.LogsPath,
                      FilePart(fields.sSvrDefCO), FilePart(fields.sSvrDefBranch),
-                     NameHash(identity));
+                     StableHash(identity));
 }
 
 bool RememberAcceptedTriggers(Session& session, const ServerFields& fields,

@@ -36,6 +36,18 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
   session.ctx.ServiceHost = f.sHALHost;
   session.ctx.ServiceDBName = f.sHALDBase;
   steps.ClaimTriggers(session);
+  store.retried = session.queue_pass.retried;
+  store.released = session.queue_pass.released;
+  if (session.queue_pass.unreachable) {
+    store.unreachable = true;
+    store.error = session.queue_pass.reason;
+    auto grid = session.grids.find(kTriggerGrid);
+    if (grid != session.grids.end() && !IsBlank(grid->second.Cell(0, "RecID"))) {
+      store.claimed = static_cast<int>(grid->second.RowCount());
+    }
+    Free_WorkGrids(session);
+    return false;
+  }
   if (f.sInfinityActive) {
     f.sInfinityActive = false;
     steps.PrepareInfinityRun(session, f);

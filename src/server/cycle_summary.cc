@@ -26,10 +26,14 @@ void StoreCycleTimer::Finish(const Clock& clock) {
 }
 
 std::string StoreSummaryLine(const StoreRow& service, const StoreCycle& store) {
-  std::string line = fmt::format("Summary [{}] {} : claimed {}, done {}, failed {}, {:.1f} seconds",
+  std::string line = fmt::format("Summary [{}] {} : claimed {}, done {}, failed {}",
                                  service.LocDBDBase, service.DisplayName, store.claimed,
-                                 store.done, store.failed, store.seconds);
+                                 store.done, store.failed);
+  if (store.retried > 0) line += fmt::format(", retried {}", store.retried);
+  if (store.released > 0) line += fmt::format(", released {}", store.released);
+  line += fmt::format(", {:.1f} seconds", store.seconds);
   const std::string reason = IsBlank(store.error) ? "" : ": " + OneLine(store.error);
+  if (store.unreachable) return line + " - UNREACHABLE" + reason;
   if (!store.reached) return line + " - NOT PROCESSED" + reason;
   if (!store.clean) return line + " - DATABASE ERROR" + reason;
   return line;

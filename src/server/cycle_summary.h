@@ -5,7 +5,11 @@
 //   Summary [store1.db] Main Street : claimed 3, done 2, failed 1, 0.4 seconds
 //   Summary [gone.db] Harbour : claimed 0, done 0, failed 0, 0.0 seconds - NOT PROCESSED:
 //     log-in failed: Password is INVALID
-// (one line: a store not processed or with a database error ends with why).
+//   Summary [store3.db] Quay : claimed 150, done 30, failed 0, retried 1, 9.2 seconds -
+//     UNREACHABLE: The connection was lost and could not be made again ...
+//   Summary [store3.db] Quay : claimed 200, done 200, failed 0, released 119, 4.1 seconds
+// (one line: a store not processed, unreachable or with a database error ends
+// with why; "retried" and "released" appear when not 0).
 #ifndef HALHQ_SERVER_CYCLE_SUMMARY_H_
 #define HALHQ_SERVER_CYCLE_SUMMARY_H_
 

@@ -38,6 +38,7 @@ nlohmann::json StoreJson(const StoreHealth& h, const AlertSettings& limits) {
   j["loyalty_pending"] = h.reachable ? nlohmann::json(q.loyalty_pending) : none;
   j["loyalty_failed"] = h.reachable ? nlohmann::json(q.loyalty_failed) : none;
   if (h.failed_last_cycle >= 0) j["failed_last_cycle"] = h.failed_last_cycle;
+  if (h.released_last_cycle >= 0) j["released_last_cycle"] = h.released_last_cycle;
   if (!h.last_clean_cycle.empty()) j["last_clean_cycle"] = h.last_clean_cycle;
   j["within_limits"] = WithinLimits(h, limits);
   return j;

@@ -9,7 +9,12 @@ ServerController::ServerController(Session& session, CycleSteps steps)
     : session_(session), steps_(std::move(steps)) {}
 
 bool ServerController::StartUp(const StartOptions& options) {
-  return RunStartUp(session_, fields_, options);
+  if (!RunStartUp(session_, fields_, options)) return false;
+  // The home folder is known now: the claims of an earlier run of this
+  // server that ended early are freed at its first claim on each store.
+  own_claims_ = std::make_unique<OwnClaims>(session_.env.ExePath + kOwnClaimsFileName);
+  session_.own_claims = own_claims_.get();
+  return true;
 }
 
 void ServerController::Start() {

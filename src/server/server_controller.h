@@ -12,9 +12,12 @@
 #ifndef HALHQ_SERVER_SERVER_CONTROLLER_H_
 #define HALHQ_SERVER_SERVER_CONTROLLER_H_
 
-#include "server/cycle.h"
+#include <memory>
+
+#include "core/own_claims.h"
 #include "core/server_fields.h"
 #include "core/session.h"
+#include "server/cycle.h"
 #include "server/startup.h"
 #include "server/store_alerts.h"
 
@@ -26,6 +29,7 @@ class ServerController {
 
   // `session` must outlive the controller.
   explicit ServerController(Session& session, CycleSteps steps = {});
+  ~ServerController() { session_.own_claims = nullptr; }
   ServerController(const ServerController&) = delete;
   ServerController& operator=(const ServerController&) = delete;
 
@@ -59,6 +63,8 @@ class ServerController {
  private:
   Session& session_;
   CycleSteps steps_;
+  // This process's claim tokens, made by StartUp; the session points at them.
+  std::unique_ptr<OwnClaims> own_claims_;
   ServerFields fields_;
   bool in_cycle_ = false;
   AlertMonitor alerts_;

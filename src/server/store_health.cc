@@ -170,9 +170,12 @@ void ReadStoreQueue(Session& session, StoreCycle& store) {
 StoreHealth HealthFromCycle(const StoreRow& service, const StoreCycle& store) {
   StoreHealth h = Identity(service);
   h.reachable = store.reached && store.queue_read;
-  h.error = OneLine(store.error);
+  h.error = (store.unreachable ? "unreachable: " : "") + OneLine(store.error);
   h.queue = store.queue;
-  if (store.reached) h.failed_last_cycle = store.failed;
+  if (store.reached) {
+    h.failed_last_cycle = store.failed;
+    h.released_last_cycle = store.released;
+  }
   h.last_clean_cycle = store.last_clean_cycle;
   return h;
 }

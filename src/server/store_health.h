@@ -31,6 +31,9 @@ struct StoreHealth {
   std::string error;      // why the store could not be reached or read; one line
   QueueFigures queue;     // valid when reachable
   int failed_last_cycle = -1;     // -1: not known (read outside a cycle)
+  // Claims of this server's earlier runs its last cycle sent back to waiting
+  // (left by a crash or by the database going away); -1: not known.
+  int released_last_cycle = -1;
   std::string last_clean_cycle;   // blank: never, or not known
 };
 

@@ -1,16 +1,18 @@
 #include "server/trigger_control.h"
 
-#include "core/databases.h"
 #include <exception>
 #include <random>
 
 #include "context/work_grids.h"
+#include "core/databases.h"
 #include "core/exec_sql.h"
+#include "core/own_claims.h"
 #include "core/log.h"
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
 #include "core/trigger_status.h"
+#include "server/transient_requeue.h"
 
 namespace halhq {
 namespace {
@@ -45,15 +47,63 @@ void FreeStaleClaims(Session& session, const std::string& today, const std::stri
   RunAlone(session, head + " AND [ProcessDate] < " + QuotedStr(today) + " )");
 }
 
-// The outer [Status] = '0' keeps a row that another server claimed between
-// the subquery and the update from being taken twice.
+// The oldest waiting triggers first (lowest RecID): documents post in the
+// order tills wrote them, and a trigger freed or sent back to waiting goes
+// before newer ones. The outer [Status] = '0' keeps a row that another server
+// claimed between the subquery and the update from being taken twice.
 void Claim(Session& session, const std::string& today, long long token) {
   RunAlone(session, "UPDATE SvrHQTrig SET [Status] = 'P', [ProcessDate] = " + QuotedStr(today) +
                         ", [ProcessTime] = " + QuotedStr(NowTime(session)) +
                         ", [ProcessMacID] = " + IntToStr(token) +
                         " WHERE [RecID] IN ( SELECT TOP(200) [RecID] FROM SvrHQTrig WITH "
                         "(NOLOCK) WHERE " +
-                        QueueScope(session) + " AND [Status] = '0' ) AND [Status] = '0'");
+                        QueueScope(session) + " AND [Status] = '0' ORDER BY [RecID] ) AND "
+                        "[Status] = '0'");
+}
+
+std::string StoreKey(const Session& session) {
+  return OwnClaims::StoreKey(session.ctx.ServiceHost, session.ctx.ServiceDBName, session.ctx.CO,
+                             session.ctx.Branch);
+}
+
+// Sends the triggers still claimed under `tokens` back to waiting; the number
+// sent back, or -1 when the database refused (the tokens stay known and are
+// freed at a later pass).
+int ReleaseClaims(Session& session, const std::vector<long long>& tokens) {
+  std::vector<std::string> quoted;
+  for (long long token : tokens) quoted.push_back(QuotedStr(IntToStr(token)));
+  std::string list;
+  for (const std::string& q : quoted) list += (list.empty() ? "" : ", ") + q;
+  const std::string where =
+      " WHERE " + QueueScope(session) + " AND [Status] = 'P' AND [ProcessMacID] IN (" + list + ")";
+  int count = 0;
+  try {
+    count = static_cast<int>(
+        CompanyDb(session).Query("SELECT COUNT(*) AS N FROM SvrHQTrig" + where).AsInt(0, "N"));
+  } catch (const db::DbError& e) {
+    LogLine(session, "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " +
+                         session.ctx.ServiceDBName + "\r" + e.what());
+    return -1;
+  }
+  if (count > 0) {
+    AddSQL(session.batch, "UPDATE SvrHQTrig SET [Status] = '0'" + where, "NEW");
+    if (!hal_ExecSQL(session, 1)) return -1;
+  }
+  std::string error;
+  if (!session.own_claims->Remove(StoreKey(session), tokens, &error)) LogLine(session, error);
+  return count;
+}
+
+// Claims left by this server's earlier runs on this store (a crash, a kill,
+// a database that went away) go back to waiting at once.
+void ReleaseEarlierClaims(Session& session) {
+  std::vector<long long> tokens = session.own_claims->Tokens(StoreKey(session));
+  if (tokens.empty()) return;
+  int released = ReleaseClaims(session, tokens);
+  if (released <= 0) return;
+  session.queue_pass.released += released;
+  LogLine(session, session.ctx.ServiceDBName + " - Released " + IntToStr(released) +
+                       " claimed triggers of this server's earlier runs");
 }
 
 // "Branch [001] : 3/12 - [POSCSH] -  INV0042"; the document form wins over
@@ -101,14 +151,24 @@ bool RunHandler(Session& session, const TriggerHandler& handler) {
 }  // namespace
 
 void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
+  session.queue_pass = QueuePass{};
   const std::string& db_name = session.ctx.ServiceDBName;
   std::string cutoff = SecsToTime(TimeToSecs(NowTime(session)) - 900);
   db::ResultSet rows;
   try {
     std::string today = ServerDate(session);
     FreeStaleClaims(session, today, cutoff);
+    if (session.own_claims) ReleaseEarlierClaims(session);
     long long token = NextClaimToken();
     session.trig.ClaimToken = token;
+    if (session.own_claims) {
+      std::string error;
+      // A claim whose token could not be kept would be stranded by a crash.
+      if (!session.own_claims->Add(StoreKey(session), token, &error)) {
+        LogLine(session, "No claim on [" + session.ctx.ServiceHost + "] " + db_name + ": " + error);
+        return;
+      }
+    }
     Claim(session, today, token);
     rows = CompanyDb(session).Query("SELECT * FROM SvrHQTrig WITH (NOLOCK) WHERE " +
                                      QueueScope(session) +
@@ -117,16 +177,32 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
   } catch (const db::DbError& e) {
     LogLine(session, "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " +
                          db_name + "\r" + e.what());
+    if (session.db.faults.unreachable) {
+      session.queue_pass.unreachable = true;
+      session.queue_pass.reason = e.what();
+    }
     return;
   }
   if (rows.Empty()) {
     LogLine(session, db_name + " - No Trigger Records To Process");
+    if (session.own_claims) ReleaseClaims(session, {session.trig.ClaimToken});
     return;
   }
   std::string count = std::to_string(rows.RecordCount());
   LogLine(session, db_name + " - Triggers to Process : " + count);
   hq_LoadTriggerGrid(session, rows);
   hq_DispatchTriggers(session, handlers);
+  if (session.db.faults.unreachable) {
+    session.queue_pass.unreachable = true;
+    session.queue_pass.reason = session.db.faults.last_transient;
+    LogLine(session, db_name + " - unreachable: " + OneLine(session.queue_pass.reason) +
+                         "; its remaining claimed triggers are released when it can be reached "
+                         "again");
+    return;
+  }
+  // Whatever is still claimed (a status the database refused to take) goes
+  // back to waiting now rather than in fifteen minutes.
+  if (session.own_claims) ReleaseClaims(session, {session.trig.ClaimToken});
   LogLine(session, db_name + " - Triggers to Process : " + count + "...Done");
 }
 
@@ -150,6 +226,9 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
   size_t n = grid.RowCount();
   TriggerValues& t = session.trig;
   for (size_t i = 0; i < n; ++i) {
+    // The database went away and every reconnect failed: the rest of the
+    // claim waits for the next pass, which releases it.
+    if (session.db.faults.unreachable) return;
     LoadTriggerValues(grid, i, t);
     std::string progress = ProgressLine(t, i + 1, n);
     LogLine(session, progress);
@@ -159,11 +238,21 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     std::string message;
     TriggerRoute route = RouteOf(t.TrigTxTp);
     if (route == TriggerRoute::kFinishDone) t.TrigStatus = "9";
+    const int transient_before = session.db.faults.transient;
     if (const TriggerHandler* handler = HandlerFor(handlers, route)) {
       if (!RunHandler(session, *handler)) {
         message = t.ReturnMsg;
         t.TrigStatus = "2";
       }
+    }
+    // A failure that met a transient database error is not the document's
+    // fault: the trigger waits for a later claim instead of failing.
+    if (t.TrigStatus == "2" && !t.ClaimLost && session.db.faults.transient > transient_before) {
+      LogLine(session, message);
+      if (RequeueAfterTransientError(session, message, t.TrigRecID) == Requeue::kWaiting) {
+        ++session.queue_pass.retried;
+      }
+      continue;
     }
     if (t.TrigStatus == "9") message = progress + "...DONE";
     if (t.TrigStatus == "1") {

@@ -224,9 +224,11 @@ std::string InEngineWords(db::Connection& conn, std::string expected) {
   return expected;
 }
 
-std::unique_ptr<db::Connection> OpenScratchDatabase() {
+std::unique_ptr<db::Connection> OpenScratchDatabase(int timeout_seconds) {
   static SystemClock clock;
-  return db::OpenConnection(ServerDatabases::Get().Prepare("scratch", nullptr), clock);
+  DbSettings settings = ServerDatabases::Get().Prepare("scratch", nullptr);
+  settings.TimeoutSeconds = timeout_seconds;
+  return db::OpenConnection(settings, clock);
 }
 
 }  // namespace halhq::testing

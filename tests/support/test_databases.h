@@ -52,7 +52,8 @@ DbSettings DatabaseSettings(const std::filesystem::path& dir, const std::string&
 
 // A connection to an empty scratch database of the test server (created once
 // per program) for tests that make their own tables. Only on the server.
-std::unique_ptr<db::Connection> OpenScratchDatabase();
+// A statement waits at most `timeout_seconds` for a lock or the server.
+std::unique_ptr<db::Connection> OpenScratchDatabase(int timeout_seconds = 60);
 
 // The message the engine behind `conn` gives for a statement on the table
 // `table` that does not exist ("no such table: SysAP" on SQLite): tests of a

@@ -14,9 +14,10 @@ bool IsSqliteConnector(const std::string& connector) {
 std::unique_ptr<Connection> OpenConnection(const DbSettings& s, const Clock& clock) {
   if (IsSqliteConnector(s.Connector)) {
     std::string path = IsBlank(s.Host) ? s.DBName : Trim(s.Host) + "/" + s.DBName;
-    return sqlite::SqliteConnection::Open(path, clock);
+    return sqlite::SqliteConnection::Open(path, clock, false, s.TimeoutSeconds * 1000);
   }
-  return odbc::OdbcConnection::Open(BuildConnectString(s.Host, s.DBName, s.User, s.Pswd));
+  return odbc::OdbcConnection::Open(BuildConnectString(s.Host, s.DBName, s.User, s.Pswd),
+                                    s.TimeoutSeconds);
 }
 
 }  // namespace halhq::db

@@ -1,6 +1,5 @@
 // The diagnostics of a failed ODBC call, as a DbError carrying the driver's
-// messages. A SQLSTATE of class 08 (connection exception) marks the error as a
-// lost connection.
+// messages and what kind of fault they report (DbFault, core/db/connection.h).
 #ifndef HALHQ_CORE_DB_ODBC_ERROR_H_
 #define HALHQ_CORE_DB_ODBC_ERROR_H_
 
@@ -8,11 +7,31 @@
 
 #include <string>
 
+#include "core/db/connection.h"
+
 namespace halhq::db::odbc {
 
+// The engine behind the driver, which gives the native error numbers their
+// meaning.
+enum class OdbcEngine { kSqlServer, kSqlite };
+
+// The fault one diagnostic record reports, by its SQLSTATE and the engine's
+// native error number:
+//   class 08 (connection exception, "Communication link failure")  lost link
+//   HYT00, HYT01 (time-out expired)                                 transient
+//   40001 (serialization failure, a deadlock victim)               transient
+//   SQL Server 1205 (deadlock victim), 1222 (lock request time-out) transient
+//   SQLite 5 (busy), 6 (locked), after the driver's wait           transient
+//   anything else                                                   data error
+DbFault ClassifyDiagnostic(const std::string& sqlstate, long native,
+                           OdbcEngine engine = OdbcEngine::kSqlServer);
+
 // Throws DbError with every diagnostic record of `handle` (of `type`);
-// `context` stands in when the driver gives none.
-[[noreturn]] void ThrowDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const std::string& context);
+// `context` stands in when the driver gives none. The error's fault is the
+// gravest of its records' (a lost link before a transient error before a
+// data error).
+[[noreturn]] void ThrowDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
+                                   OdbcEngine engine = OdbcEngine::kSqlServer);
 
 // True for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
 inline bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }

@@ -14,21 +14,26 @@ namespace {
 // A statement handle freed on scope exit.
 class Statement {
  public:
-  explicit Statement(SQLHDBC dbc) {
+  // A statement that runs longer than `timeout_seconds` (0: no limit) is
+  // cancelled and fails with a time-out (HYT00), a transient error.
+  Statement(SQLHDBC dbc, int timeout_seconds, OdbcEngine engine) : engine_(engine) {
     if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_))) {
-      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "Cannot allocate a statement");
+      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "Cannot allocate a statement", engine_);
     }
+    SQLSetStmtAttr(handle_, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeout_seconds)), 0);
   }
   ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   SQLHSTMT get() const { return handle_; }
   [[noreturn]] void Fail(const std::string& context) const {
-    ThrowDiagnostics(SQL_HANDLE_STMT, handle_, context);
+    ThrowDiagnostics(SQL_HANDLE_STMT, handle_, context, engine_);
   }
 
  private:
   SQLHSTMT handle_ = SQL_NULL_HSTMT;
+  OdbcEngine engine_;
 };
 
 // Reads the results after the first one; an error in any of them fails.
@@ -105,7 +110,8 @@ ResultSet FetchAll(const Statement& stmt, bool at_result) {
 
 }  // namespace
 
-std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_string) {
+std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_string,
+                                                     int query_timeout_seconds) {
   SQLHENV env = SQL_NULL_HENV;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
     throw DbError("Cannot allocate the ODBC environment");
@@ -116,7 +122,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     throw DbError("Cannot allocate an ODBC connection");
   }
-  std::unique_ptr<OdbcConnection> conn(new OdbcConnection(env, dbc));
+  std::unique_ptr<OdbcConnection> conn(new OdbcConnection(env, dbc, query_timeout_seconds));
   // The driver ignores the timeout keys of the string; the attribute holds.
   SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kLoginTimeoutSeconds)), 0);
@@ -190,7 +196,7 @@ void OdbcConnection::Rollback() {
 }
 
 void OdbcConnection::ExecuteOne(const std::string& sql) {
-  Statement stmt(dbc_);
+  Statement stmt(dbc_, query_timeout_seconds_, Engine());
   SQLRETURN rc =
       SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
   if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the statement");
@@ -231,7 +237,7 @@ ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& para
     values.push_back(value);
     odbc_sql += "?";
   }
-  Statement stmt(dbc_);
+  Statement stmt(dbc_, query_timeout_seconds_, Engine());
   std::vector<SQLLEN> lengths(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
     lengths[i] = static_cast<SQLLEN>(values[i]->size());

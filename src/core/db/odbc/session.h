@@ -15,16 +15,21 @@
 #include <string>
 
 #include "core/db/connection.h"
+#include "core/db/odbc/error.h"
 
 namespace halhq::db::odbc {
 
 // Seconds a connect waits for the server.
 inline constexpr int kLoginTimeoutSeconds = 15;
+// Seconds a statement or query may run (a lock wait, a half-open link)
+// before it fails with a time-out, unless the caller says otherwise.
+inline constexpr int kQueryTimeoutSeconds = 60;
 
 class OdbcConnection : public Connection {
  public:
   // Throws DbError with the driver's message when the connect fails.
-  static std::unique_ptr<OdbcConnection> Open(const std::string& connect_string);
+  static std::unique_ptr<OdbcConnection> Open(const std::string& connect_string,
+                                              int query_timeout_seconds = kQueryTimeoutSeconds);
   ~OdbcConnection() override;
 
   void Begin() override;
@@ -36,15 +41,18 @@ class OdbcConnection : public Connection {
   std::string Backend() const override { return "ODBC"; }
 
  private:
-  OdbcConnection(SQLHENV env, SQLHDBC dbc) : env_(env), dbc_(dbc) {}
+  OdbcConnection(SQLHENV env, SQLHDBC dbc, int query_timeout_seconds)
+      : env_(env), dbc_(dbc), query_timeout_seconds_(query_timeout_seconds) {}
 
   void ExecuteOne(const std::string& sql);
   // One command text sent as it is; every result of it is read.
   ResultSet QueryBatch(const std::string& text, const Params& params);
   std::string RollbackStatement() const;
+  OdbcEngine Engine() const { return sqlite_driver_ ? OdbcEngine::kSqlite : OdbcEngine::kSqlServer; }
 
   SQLHENV env_;
   SQLHDBC dbc_;
+  int query_timeout_seconds_;
   bool sqlite_driver_ = false;
   bool in_transaction_ = false;
 };

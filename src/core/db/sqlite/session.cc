@@ -46,7 +46,8 @@ std::string ArgValue(const std::string& arg, const Params& params) {
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path,
-                                                         const Clock& clock, bool create) {
+                                                         const Clock& clock, bool create,
+                                                         int busy_timeout_ms) {
   if (!create && !std::filesystem::exists(path)) {
     throw DbError("Database file not found: " + path);
   }
@@ -58,7 +59,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
     throw DbError("Cannot open database " + path + ": " + msg);
   }
   std::unique_ptr<SqliteConnection> conn(new SqliteConnection(db, clock));
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db, busy_timeout_ms);
   if (!RegisterServerComparison(db)) {
     throw DbError("Cannot set the text comparison of " + path + ": " + sqlite3_errmsg(db));
   }
@@ -77,7 +78,13 @@ SqliteConnection::~SqliteConnection() {
   sqlite3_close_v2(db_);
 }
 
-void SqliteConnection::Fail() const { throw DbError(sqlite3_errmsg(db_)); }
+// Busy and locked (another connection holds the file or the table past the
+// busy wait) pass: the same work may succeed later.
+void SqliteConnection::Fail() const {
+  const int code = sqlite3_errcode(db_) & 0xff;
+  const bool transient = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+  throw DbError(sqlite3_errmsg(db_), transient ? DbFault::kTransient : DbFault::kData);
+}
 
 void SqliteConnection::Exec(const std::string& sqlite_sql) {
   if (sqlite3_exec(db_, sqlite_sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();

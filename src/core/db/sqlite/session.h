@@ -9,8 +9,9 @@
 //
 // Opening a file that does not exist fails like an unreachable server unless
 // `create` is set (the database tool's create command). Several processes may
-// work one file: a busy database is waited for (kBusyTimeoutMs), not failed at
-// once. Every connection runs with synchronous = FULL, so a commit is on disk
+// work one file: a busy database is waited for (kBusyTimeoutMs unless the
+// caller says otherwise), not failed at once; past the wait the error is a
+// transient one (DbFault). Every connection runs with synchronous = FULL, so a commit is on disk
 // when Commit() returns.
 #ifndef HALHQ_CORE_DB_SQLITE_SESSION_H_
 #define HALHQ_CORE_DB_SQLITE_SESSION_H_
@@ -33,7 +34,8 @@ class SqliteConnection : public Connection {
   // Throws DbError when the file cannot be opened. `clock` must outlive the
   // connection.
   static std::unique_ptr<SqliteConnection> Open(const std::string& path, const Clock& clock,
-                                                bool create = false);
+                                                bool create = false,
+                                                int busy_timeout_ms = kBusyTimeoutMs);
   ~SqliteConnection() override;
 
   void Begin() override;
