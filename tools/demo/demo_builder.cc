@@ -148,7 +148,7 @@ std::vector<std::string> PartyRows(const std::string& co, const std::vector<std:
 // lines each.
 std::vector<std::string> DemoSaleRows(const std::string& branch, int n, const LocalTime& today) {
   const char* types[] = {"POSCSH", "POSCSH", "POSCSR", "POSASL", "POSART"};
-  SaleSpec sale;
+  TillSale sale;
   sale.branch = branch;
   sale.tx_tp = types[n % 5];
   sale.doc_no = branch + "-" + PadLeft(IntToStr(n + 1), '0', 5);

@@ -52,7 +52,7 @@ std::string LineRow(const Row& key, int line_no, const SaleLine& l,
 
 }  // namespace
 
-std::vector<std::string> SaleRows(const SaleSpec& s, const LocalTime& today) {
+std::vector<std::string> SaleRows(const TillSale& s, const LocalTime& today) {
   const bool account = IsAccountType(s.tx_tp);
   const std::string date = DateText(today);
   const Row key = {{"CO", "01"},     {"Branch", s.branch},    {"SourceBranch", s.branch},

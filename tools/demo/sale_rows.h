@@ -3,7 +3,7 @@
 // trigger. Totals, VAT (15 % included in the prices) and cost are worked out
 // from the lines; a cash document is paid in cash, less the vouchers it names.
 //
-//   SaleSpec s{.branch = "001", .tx_tp = "POSCSH", .doc_no = "001-S000001",
+//   TillSale s{.branch = "001", .tx_tp = "POSCSH", .doc_no = "001-S000001",
 //              .account = "CASH", .time = "08:10:00"};
 //   s.lines.push_back({.stock_code = "BREAD700", .qty = 2, .price_incl = 17.99,
 //                      .cost_excl = 12.40});
@@ -29,7 +29,7 @@ struct SaleLine {
   int singles_per_item = 0; // not 0: the line sells singles of a split item
 };
 
-struct SaleSpec {
+struct TillSale {
   std::string branch;  // the store's branch, the document's source branch
   std::string tx_tp;   // POSCSH, POSCSR, POSASL or POSART
   std::string doc_no;
@@ -41,7 +41,7 @@ struct SaleSpec {
 };
 
 // INSERT statements: lines, header, payments, trigger; dated `today`.
-std::vector<std::string> SaleRows(const SaleSpec& sale, const LocalTime& today);
+std::vector<std::string> SaleRows(const TillSale& sale, const LocalTime& today);
 
 }  // namespace halhq::demo
 

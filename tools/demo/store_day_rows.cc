@@ -50,9 +50,9 @@ SaleLine LooseEggs(int eggs) {
           .cost_excl = 2.11, .stock_type = "", .singles_per_item = kEggsPerTray};
 }
 
-SaleSpec Sale(const Event& e, const std::string& tx_tp, const std::string& prefix,
+TillSale Sale(const Event& e, const std::string& tx_tp, const std::string& prefix,
               const std::string& account, std::vector<SaleLine> lines) {
-  SaleSpec s;
+  TillSale s;
   s.branch = e.branch;
   s.tx_tp = tx_tp;
   s.doc_no = e.Number(prefix);
@@ -83,7 +83,7 @@ std::vector<std::string> SplitSale(const Event& e) {
 
 // The voucher is issued (unpaid) before the sale that redeems it.
 std::vector<std::string> VoucherSale(const Event& e) {
-  SaleSpec s = Sale(e, "POSCSH", "V", kCashAccount, {ItemLine(e.n, 2), ItemLine(e.n + 4, 1)});
+  TillSale s = Sale(e, "POSCSH", "V", kCashAccount, {ItemLine(e.n, 2), ItemLine(e.n + 4, 1)});
   s.vouchers.push_back({e.Number("VR"), 20});
   std::vector<std::string> rows = {
       InsertRow("POSVouchers", {{"CO", "01"}, {"VoucherNo", e.Number("VR")}, {"Status", "U"}})};
@@ -101,7 +101,7 @@ std::vector<std::string> AccountSale(const Event& e) {
 }
 
 std::vector<std::string> DispatchedSale(const Event& e) {
-  SaleSpec s = Sale(e, "POSASL", "D", Debtor(e), {ItemLine(e.n + 7, 4)});
+  TillSale s = Sale(e, "POSASL", "D", Debtor(e), {ItemLine(e.n + 7, 4)});
   s.dispatch_branch = "002";
   return SaleRows(s, e.at);
 }
