@@ -2,7 +2,8 @@
 // one company database per store, with master data and a day's waiting
 // triggers).
 //
-//   halhq-demo-db --folder DIR [--stores N] [--documents N] [--password TEXT]
+//   halhq-demo-db --folder DIR [--stores N] [--documents N] [--store-day]
+//                 [--password TEXT]
 //
 // The password is the server user's, and must match ServicePswd of the
 // configuration the server runs with. Exit status: 0 done, 1 failed, 2 bad usage.
@@ -16,10 +17,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: halhq-demo-db --folder DIR [--stores N] [--documents N] [--password TEXT]\n"
+    "Usage: halhq-demo-db --folder DIR [--stores N] [--documents N] [--store-day]\n"
+    "                     [--password TEXT]\n"
     "  --folder     where common.db and store01.db ... are written (replaced)\n"
     "  --stores     number of stores (default 2)\n"
     "  --documents  sales documents per store (default 8)\n"
+    "  --store-day  a busy store day instead: --documents triggers of every type per store\n"
     "  --password   the server user's password (default: the demo configuration's)\n";
 
 bool ParseCount(const std::string& text, int* out) {
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--store-day") {
+      options.store_day = true;
+      continue;
     }
     if (i + 1 >= argc) {
       std::cerr << "halhq-demo-db: " << arg << " needs a value\n" << kUsage;

@@ -5,7 +5,11 @@
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
 #include "schema/schema.h"
+#include "tools/demo/debtor_event_rows.h"
+#include "tools/demo/demo_master.h"
 #include "tools/demo/insert_row.h"
+#include "tools/demo/sale_rows.h"
+#include "tools/demo/store_day_rows.h"
 #include "tools/demo/till_event_rows.h"
 
 namespace halhq::demo {
@@ -18,30 +22,9 @@ std::vector<std::string> TradingBranches(const std::string& own) {
   return branches;
 }
 
-struct Item {
-  const char* code;
-  const char* description;
-  double cost_excl;
-  double price_incl;
-};
-
-const Item kItems[] = {
-    {"BREAD700", "White bread 700g", 12.40, 17.99},  {"MILK2L", "Full cream milk 2L", 21.10, 29.99},
-    {"EGGS18", "Large eggs x18", 38.00, 54.99},      {"COFFEE250", "Ground coffee 250g", 61.50, 89.99},
-    {"RICE2KG", "Long grain rice 2kg", 28.30, 39.99}, {"SUGAR2KG", "White sugar 2kg", 30.20, 42.99},
-    {"TEA100", "Rooibos tea x100", 35.75, 49.99},    {"OIL2L", "Sunflower oil 2L", 55.00, 74.99},
-};
-
 // The branches' own debtor master that the stores' debtor changes are read
 // from (vcServices RemDB...).
 constexpr const char* kBranchMasterFile = "branches.db";
-
-const char* const kDebtors[][2] = {
-    {"D1001", "Corner Cafe"}, {"D1002", "Green Valley School"}, {"D1003", "M. O'Neill"}};
-
-// The cash account: the server user's default account, on which cash
-// documents are posted.
-constexpr const char* kCashAccount = "CASH";
 
 void ExecAll(db::Connection& conn, const std::vector<std::string>& statements) {
   std::string batch;
@@ -161,99 +144,41 @@ std::vector<std::string> PartyRows(const std::string& co, const std::vector<std:
   return rows;
 }
 
-// One cash sale or return: header, lines and payment, and its trigger.
-std::vector<std::string> SaleRows(const std::string& branch, int n, const LocalTime& today) {
+// One of the five sales documents that repeat through the demo day, three
+// lines each.
+std::vector<std::string> DemoSaleRows(const std::string& branch, int n, const LocalTime& today) {
   const char* types[] = {"POSCSH", "POSCSH", "POSCSR", "POSASL", "POSART"};
-  std::string tx_tp = types[n % 5];
-  bool account = tx_tp == "POSASL" || tx_tp == "POSART";
-  std::string doc_no = branch + "-" + PadLeft(IntToStr(n + 1), '0', 5);
-  std::string debtor = account ? kDebtors[n % 3][0] : kCashAccount;
-  std::string date = DateText(today);
-  std::string time = "08:" + PadLeft(IntToStr(10 + n), '0', 2) + ":00";
-  double excl = 0, tax = 0, cost = 0;
-  std::vector<std::string> rows;
+  TillSale sale;
+  sale.branch = branch;
+  sale.tx_tp = types[n % 5];
+  sale.doc_no = branch + "-" + PadLeft(IntToStr(n + 1), '0', 5);
+  const bool account = sale.tx_tp == "POSASL" || sale.tx_tp == "POSART";
+  sale.account = account ? kDebtors[n % 3][0] : kCashAccount;
+  sale.time = "08:" + PadLeft(IntToStr(10 + n), '0', 2) + ":00";
   for (int line = 0; line < 3; ++line) {
     const Item& item = kItems[(n + line) % 8];
-    double qty = line + 1;
-    double incl = RoundDigits(2, item.price_incl * qty);
-    double line_excl = RoundDigits(2, incl / 1.15);
-    excl += line_excl;
-    tax += incl - line_excl;
-    cost += item.cost_excl * qty;
-    rows.push_back(InsertRow("DOCDetails", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
-                                            {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", debtor},
-                                            {"LineNo", IntToStr(line + 1)}, {"StockCode", item.code},
-                                            {"StockType", ""}, {"WH", "01"}, {"Quantity", FloatToStr(qty)},
-                                            {"LinkQty", FloatToStr(qty)},
-                                            {"Units", "1"}, {"PriceIncl", FloatToStr(item.price_incl)},
-                                            {"LineTotalExcl", FloatToStr(line_excl)},
-                                            {"LineTotalIncl", FloatToStr(incl)},
-                                            {"LineVAT", FloatToStr(RoundDigits(2, incl - line_excl))},
-                                            {"VATRate", "15"}, {"VATCode", "S"},
-                                            {"CostExcl", FloatToStr(item.cost_excl)}}));
+    sale.lines.push_back({.stock_code = item.code, .qty = line + 1.0,
+                          .price_incl = item.price_incl, .cost_excl = item.cost_excl,
+                          .stock_type = "", .singles_per_item = 0});
   }
-  double total = RoundDigits(2, excl + tax);
-  rows.push_back(InsertRow("DOCHeader", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
-                                         {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", debtor},
-                                         {"TillNo", "01"}, {"WH", "01"}, {"TranDate", date},
-                                         {"TranTime", time}, {"AP", IntToStr(today.year * 100 + today.month)},
-                                         {"Details", account ? "Account sale" : "Cash sale"},
-                                         {"TotalExcl", FloatToStr(RoundDigits(2, excl))},
-                                         {"TotalVAT", FloatToStr(RoundDigits(2, tax))},
-                                         {"TotalIncl", FloatToStr(total)},
-                                         {"TotalCostExcl", FloatToStr(RoundDigits(2, cost))},
-                                         {"Cash", account ? "0" : FloatToStr(total)},
-                                         {"DTODate", date}, {"DTOTime", time},
-                                         {"DTOUser", "TILL01"}, {"DTOMacID", "TILL01-PC"}}));
-  if (!account) {
-    rows.push_back(InsertRow("DOCPayments", {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
-                                             {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", debtor},
-                                             {"TillNo", "01"}, {"TranDate", date}, {"PayCode", "CASH"},
-                                             {"Amount", FloatToStr(total)}}));
-  }
-  rows.push_back(InsertRow("SvrHQTrig", {{"Status", "0"}, {"CO", "01"}, {"Branch", branch},
-                                         {"TxTp", tx_tp}, {"DocNo", doc_no}, {"Account", debtor},
-                                         {"TillNo", "01"}, {"CreateDate", date}, {"CreateTime", time},
-                                         {"CreateUser", "TILL01"}, {"CreateMacID", "TILL01-PC"}}));
-  return rows;
+  return SaleRows(sale, today);
 }
 
 Row TriggerRow(const std::string& branch, const std::string& tx_tp, const std::string& doc_no,
                const LocalTime& today) {
-  return {{"Status", "0"},         {"CO", "01"},           {"Branch", branch},
-          {"TxTp", tx_tp},         {"DocNo", doc_no},      {"TillNo", "01"},
-          {"CreateDate", DateText(today)}, {"CreateTime", TimeText(today)},
-          {"CreateUser", "TILL01"}, {"CreateMacID", "TILL01-PC"}};
+  return WaitingTrigger(branch, tx_tp, today, {{"DocNo", doc_no}, {"TillNo", "01"}});
 }
 
 // The branch's debtor changes of the day: D1001 changed (the store's source
 // database holds its new row), D1003 deleted, and a payment of 250.00 on
-// account by D1001 (document <branch>-R0001 under branch 001, which keeps
-// the debtors of every demo store).
+// account by D1001 (document <branch>-R0001).
 std::vector<std::string> DebtorTriggerRows(const std::string& branch, const LocalTime& today) {
-  const std::string doc_no = branch + "-R0001";
-  const std::string date = DateText(today);
-  Row change = TriggerRow(branch, "DEBMS", "", today);
-  change.push_back({"Account", "D1001"});
-  Row removal = TriggerRow(branch, "DEBMSD", "", today);
-  removal.push_back({"Account", "D1003"});
-  Row payment = TriggerRow(branch, "DEBPMT", doc_no, today);
-  payment.push_back({"Account", "D1001"});
-  return {
-      InsertRow("SvrHQTrig", change),
-      InsertRow("SvrHQTrig", removal),
-      InsertRow("DOCHeader", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", branch},
-                              {"TxTp", "DEBPMT"}, {"DocNo", doc_no}, {"Account", "D1001"},
-                              {"TillNo", "01"}, {"DrCr", "C"}, {"TranDate", date},
-                              {"TranTime", TimeText(today)}, {"AP", IntToStr(today.year * 100 + today.month)},
-                              {"Details", "Payment on account"}, {"Reference", "Cash at till 01"},
-                              {"TotalIncl", "250"}, {"Paid", "250"}, {"Cash", "250"}}),
-      InsertRow("DOCPayments", {{"CO", "01"}, {"Branch", "001"}, {"SourceBranch", branch},
-                                {"TxTp", "DEBPMT"}, {"DocNo", doc_no}, {"Account", "D1001"},
-                                {"TillNo", "01"}, {"TranDate", date}, {"PayCode", "CASH"},
-                                {"Amount", "250"}}),
-      InsertRow("SvrHQTrig", payment),
-  };
+  std::vector<std::string> rows = DebtorChangeRows(branch, "D1001", today);
+  for (const auto& group : {DebtorRemovalRows(branch, "D1003", today),
+                            DebtorPaymentRows(branch, branch + "-R0001", "D1001", "250", today)}) {
+    rows.insert(rows.end(), group.begin(), group.end());
+  }
+  return rows;
 }
 
 // The branches' own debtor master, the source of their debtor changes: the
@@ -359,7 +284,7 @@ void SeedTriggers(db::Connection& company, const std::string& branch, int docume
                   const LocalTime& today) {
   std::vector<std::string> rows;
   for (int n = 0; n < documents; ++n) {
-    auto sale = SaleRows(branch, n, today);
+    auto sale = DemoSaleRows(branch, n, today);
     rows.insert(rows.end(), sale.begin(), sale.end());
   }
   auto till_events = TillEventRows(branch, today);
@@ -371,6 +296,13 @@ void SeedTriggers(db::Connection& company, const std::string& branch, int docume
   }
   auto debtor = DebtorTriggerRows(branch, today);
   rows.insert(rows.end(), debtor.begin(), debtor.end());
+  ExecAll(company, rows);
+}
+
+void SeedStoreDay(db::Connection& company, const std::string& branch, int documents,
+                  const LocalTime& today) {
+  std::vector<std::string> rows = StoreDayMasterRows(branch);
+  for (const std::string& row : StoreDayRows(branch, documents, today)) rows.push_back(row);
   ExecAll(company, rows);
 }
 
@@ -405,7 +337,11 @@ DemoLayout BuildDemo(const DemoOptions& o, const Clock& clock) {
     auto company = db::sqlite::SqliteConnection::Open(path, clock);
     std::string branch = PadLeft(IntToStr(s), '0', 3);
     SeedCompany(*company, "01", branch, today, o.service_password);
-    SeedTriggers(*company, branch, o.documents, today);
+    if (o.store_day) {
+      SeedStoreDay(*company, branch, o.documents, today);
+    } else {
+      SeedTriggers(*company, branch, o.documents, today);
+    }
     layout.store_paths.push_back(path);
   }
   return layout;

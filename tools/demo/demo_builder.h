@@ -2,7 +2,8 @@
 // one company database per store with realistic master data (company,
 // branches, periods around today, the server user, parameters, VAT rates, GL
 // accounts and links, trace numbering, stock items with balances, debtors,
-// tills) and a day's waiting triggers of every type with their documents.
+// tills) and a day's waiting triggers of every type with their documents,
+// or a busy store day of as many triggers as asked for.
 // branches.db holds the branches' own debtor master: every store's service
 // names it as the source database of its debtor master changes.
 // The demo script, the tests and the benchmarks use it.
@@ -26,6 +27,8 @@ struct DemoOptions {
   std::string folder;              // created when missing; files in it are replaced
   int stores = 2;                  // store n is company 01, branch 00n, file store0n.db
   int documents = 8;               // sales documents per store (each with its trigger)
+  bool store_day = false;          // a busy store day instead: `documents` triggers of
+                                   // every type per store (store_day_rows.h)
   std::string service_password = "Demo#2026";
   int run_interval = 5;            // seconds between cycles
 };
@@ -50,6 +53,11 @@ void SeedCompany(db::Connection& company, const std::string& co, const std::stri
 // A day's waiting triggers of every type for `branch`, with the documents
 // the sales triggers name (`documents` of them).
 void SeedTriggers(db::Connection& company, const std::string& branch, int documents,
+                  const LocalTime& today);
+
+// The master data of a busy store day and its `documents` waiting triggers
+// of every type (store_day_rows.h), in one transaction.
+void SeedStoreDay(db::Connection& company, const std::string& branch, int documents,
                   const LocalTime& today);
 
 // `count` waiting triggers of type `tx_tp` for company 01 and `branch`, in

@@ -1,87 +1,89 @@
 #include "tools/demo/till_event_rows.h"
 
 #include "core/sql_text.h"
-#include "tools/demo/insert_row.h"
 
 namespace halhq::demo {
-namespace {
 
-Row Trigger(const std::string& branch, const std::string& tx_tp, const LocalTime& today,
-            const Row& values) {
+Row WaitingTrigger(const std::string& branch, const std::string& tx_tp, const LocalTime& at,
+                const Row& values) {
   Row row = {{"Status", "0"},
              {"CO", "01"},
              {"Branch", branch},
              {"TxTp", tx_tp},
-             {"CreateDate", DateText(today)},
-             {"CreateTime", TimeText(today)},
+             {"CreateDate", DateText(at)},
+             {"CreateTime", TimeText(at)},
              {"CreateUser", "TILL01"},
              {"CreateMacID", "TILL01-PC"}};
   row.insert(row.end(), values.begin(), values.end());
   return row;
 }
 
-std::vector<std::string> PickupRows(const std::string& branch, const std::string& date) {
+std::vector<std::string> PickupRows(const std::string& branch, int cashup_no,
+                                    const std::string& pickup_time, const LocalTime& at) {
+  const std::string date = DateText(at);
   return {
       InsertRow("POSTillPickups", {{"CO", "01"}, {"Branch", branch}, {"TillNo", "01"},
-                                   {"CashupNo", "1"}, {"PickupDate", date},
-                                   {"PickupTime", "10:15:00"}, {"Cash", "500"},
+                                   {"CashupNo", IntToStr(cashup_no)}, {"PickupDate", date},
+                                   {"PickupTime", pickup_time}, {"Cash", "500"},
                                    {"Cheques", "0"}, {"CreditCards", "200"}, {"Vouchers", "50"},
                                    {"Wallets", "0"}, {"Transfers", "25"}, {"TenderAmount1", "0"},
                                    {"TenderAmount2", "0"}, {"TenderAmount3", "0"},
                                    {"TenderAmount4", "0"}}),
+      InsertRow("SvrHQTrig", WaitingTrigger(branch, "POSPUP", at,
+                                         {{"Account", "01"}, {"StockCode", IntToStr(cashup_no)},
+                                          {"Text1", date}, {"Text2", pickup_time}})),
   };
 }
 
-std::vector<std::string> PayoutRows(const std::string& branch) {
-  std::vector<std::string> rows;
-  for (const auto& [doc_no, amount] :
-       {std::pair{"-PO1", "120"}, std::pair{"-PO2", "35"}, std::pair{"-PO3", "20"}}) {
-    rows.push_back(InsertRow("POSPayOuts", {{"CO", "01"}, {"Branch", branch}, {"TillNo", "01"},
-                                            {"DocNo", branch + doc_no}, {"Amount", amount}}));
-  }
-  return rows;
+std::vector<std::string> PayoutRows(const std::string& branch, const std::string& tx_tp,
+                                    const std::string& doc_no, const std::string& amount,
+                                    const LocalTime& at) {
+  return {
+      InsertRow("POSPayOuts", {{"CO", "01"}, {"Branch", branch}, {"TillNo", "01"},
+                               {"DocNo", doc_no}, {"Amount", amount}}),
+      InsertRow("SvrHQTrig", WaitingTrigger(branch, tx_tp, at,
+                                         {{"StockCode", "01"}, {"DocNo", doc_no},
+                                          {"Text1", DateText(at)}})),
+  };
 }
 
-std::vector<std::string> CashbackRows(const std::string& branch, const std::string& date) {
-  const Row key = {{"CO", "01"}, {"Branch", branch}, {"SourceBranch", branch},
-                   {"TxTp", "POSCBK"}, {"DocNo", branch + "-CB1"}, {"Account", "CASH"},
+std::vector<std::string> CashbackRows(const std::string& branch, const std::string& doc_no,
+                                      const LocalTime& at) {
+  const std::string date = DateText(at);
+  const Row key = {{"CO", "01"},       {"Branch", branch},  {"SourceBranch", branch},
+                   {"TxTp", "POSCBK"}, {"DocNo", doc_no},   {"Account", "CASH"},
                    {"TillNo", "01"}};
   Row header = key;
   header.insert(header.end(), {{"TranDate", date}, {"TranTime", "11:40:00"},
                                {"Details", "Cash-back"}, {"Cash", "100"}, {"CreditCards", "100"}});
   Row payment = key;
   payment.insert(payment.end(), {{"TranDate", date}, {"PayCode", "CARD"}, {"Amount", "100"}});
-  return {InsertRow("DOCHeader", header), InsertRow("DOCPayments", payment)};
+  return {InsertRow("DOCHeader", header), InsertRow("DOCPayments", payment),
+          InsertRow("SvrHQTrig",
+                    WaitingTrigger(branch, "POSCBK", at, {{"DocNo", doc_no}, {"TillNo", "01"}}))};
 }
 
-}  // namespace
+std::vector<std::string> VoucherEventRows(const std::string& branch, const std::string& tx_tp,
+                                          const std::string& voucher_no, bool paid,
+                                          const LocalTime& at) {
+  Row voucher = {{"CO", "01"}, {"VoucherNo", voucher_no}, {"Status", paid ? "P" : "U"}};
+  if (paid) voucher.insert(voucher.end(), {{"PaidDate", DateText(at)}, {"PaidTillNo", "01"}});
+  return {InsertRow("POSVouchers", voucher),
+          InsertRow("SvrHQTrig", WaitingTrigger(branch, tx_tp, at, {{"DocNo", voucher_no}}))};
+}
 
 std::vector<std::string> TillEventRows(const std::string& branch, const LocalTime& today) {
-  const std::string date = DateText(today);
   std::vector<std::string> rows;
-  for (const auto& group : {PickupRows(branch, date), PayoutRows(branch),
-                            CashbackRows(branch, date)}) {
+  for (const auto& group :
+       {PickupRows(branch, 1, "10:15:00", today),
+        VoucherEventRows(branch, "POSVCA", branch + "-V1", false, today),
+        VoucherEventRows(branch, "POSVCS", branch + "-V2", true, today),
+        PayoutRows(branch, "POSDSB", branch + "-PO1", "120", today),
+        PayoutRows(branch, "POSDBP", branch + "-PO2", "35", today),
+        PayoutRows(branch, "POSDSR", branch + "-PO3", "20", today),
+        CashbackRows(branch, branch + "-CB1", today)}) {
     rows.insert(rows.end(), group.begin(), group.end());
   }
-  rows.push_back(InsertRow("POSVouchers", {{"CO", "01"}, {"VoucherNo", branch + "-V1"},
-                                           {"Status", "U"}}));
-  rows.push_back(InsertRow("POSVouchers", {{"CO", "01"}, {"VoucherNo", branch + "-V2"},
-                                           {"Status", "P"}, {"PaidDate", date},
-                                           {"PaidTillNo", "01"}}));
-  const std::vector<Row> triggers = {
-      Trigger(branch, "POSPUP", today, {{"Account", "01"}, {"StockCode", "1"},
-                                        {"Text1", date}, {"Text2", "10:15:00"}}),
-      Trigger(branch, "POSVCA", today, {{"DocNo", branch + "-V1"}}),
-      Trigger(branch, "POSVCS", today, {{"DocNo", branch + "-V2"}}),
-      Trigger(branch, "POSDSB", today, {{"StockCode", "01"}, {"DocNo", branch + "-PO1"},
-                                        {"Text1", date}}),
-      Trigger(branch, "POSDBP", today, {{"StockCode", "01"}, {"DocNo", branch + "-PO2"},
-                                        {"Text1", date}}),
-      Trigger(branch, "POSDSR", today, {{"StockCode", "01"}, {"DocNo", branch + "-PO3"},
-                                        {"Text1", date}}),
-      Trigger(branch, "POSCBK", today, {{"DocNo", branch + "-CB1"}, {"TillNo", "01"}}),
-  };
-  for (const Row& trigger : triggers) rows.push_back(InsertRow("SvrHQTrig", trigger));
   return rows;
 }
 
