@@ -9,6 +9,8 @@
 // and the configuration name them with their connector. Tests reach them
 // through the fixture (Db, Exec, Settings, DbName), never through file
 // paths: on the server a store is known by its database name, not "store1.db".
+// There the databases are made once per test program and emptied by the next
+// fixture, so two fixtures alive at once share them.
 //
 //   ServerFixture f;
 //   f.AddService({"01", "001", "Main Street", "store1.db"});

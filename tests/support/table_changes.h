@@ -1,6 +1,6 @@
 // Tables a test breaks on purpose for a routine's error path (moved aside,
-// made read-only, given a unique index, a column dropped), in statements both engines run, and
-// undone by Undo() or when the object goes out of scope.
+// made read-only, given a unique index, a column dropped), in statements both
+// engines run, and undone by Undo() or when the object goes out of scope.
 //
 // On SQLite every test has files of its own; on the test server the next
 // test reuses the database, and its emptying remakes a table that is missing

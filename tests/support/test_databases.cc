@@ -166,14 +166,6 @@ class ServerDatabases {
     }
   }
 
-  static std::string EmptyTables(schema::Database kind) {
-    std::string batch;
-    for (const schema::Table& t : schema::Tables()) {
-      if (t.db == kind) batch += "TRUNCATE TABLE [" + t.name + "];\n";
-    }
-    return batch;
-  }
-
   const pid_t owner_ = getpid();
   std::mutex mutex_;
   std::unique_ptr<db::Connection> master_;
