@@ -20,10 +20,10 @@ TEST(HeadlessReconcileTest, DayBeforeReconciledAfterTheCycleOnceAtIsPassed) {
     std::ostringstream out;
     EXPECT_EQ(RunHeadless(options, /*once=*/true, out, f.clock), kExitOk);
     const bool passed = std::string(at) == "08:00";
-    EXPECT_EQ(
-        out.str().find("Reconcile Main Street [store1.db] 2025/03/01: clean") != std::string::npos,
-        passed)
-        << out.str();
+    // The day before is the database's.
+    const std::string line = "Reconcile Main Street [" + f.DbName("store1.db") + "] " +
+                             DateText(AddDays(f.DatabaseToday(), -1)) + ": clean";
+    EXPECT_EQ(out.str().find(line) != std::string::npos, passed) << out.str();
   }
 }
 

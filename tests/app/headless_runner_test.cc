@@ -37,8 +37,8 @@ class HeadlessRunnerTest : public ::testing::Test {
 
 TEST_F(HeadlessRunnerTest, OnceProcessesEveryServiceAndExitsZero) {
   f.AddService({"01", "001", "Main Street", "store1.db"});
-  const std::string store = f.dir.File("store1.db");
-  f.Exec(store,
+  const std::string store = f.DbName("store1.db");
+  f.Exec("store1.db",
          "INSERT INTO SvrHQTrig ([CO], [Branch], [TxTp], [Status], [DocNo]) VALUES "
          "('01', '001', 'POSVDS', '0', 'V1')");
   EXPECT_EQ(RunHeadless(f.Options(), /*once=*/true, out, f.clock), kExitOk);
@@ -47,20 +47,19 @@ TEST_F(HeadlessRunnerTest, OnceProcessesEveryServiceAndExitsZero) {
       stamp + "Connecting to Halcyon Common\n" + stamp +
       "Connecting to Halcyon Common... CONNECTED\n" + stamp + "Press Start to Begin Server\n" +
       stamp + "Starting Server....\n" + stamp + "------->> Processing Server: 1 of 1\n" + stamp +
-      "Store : [store1.db] Main Street\n" + stamp + "store1.db - Triggers to Process : 1\n";
-  const std::string tail = stamp + "store1.db - Triggers to Process : 1...Done\n" + stamp +
+      "Store : [" + store + "] Main Street\n" + stamp + store + " - Triggers to Process : 1\n";
+  const std::string tail = stamp + store + " - Triggers to Process : 1...Done\n" + stamp +
                            "------->> Processing Server: 1 / 1 ... DONE\n" + stamp + " \n" +
                            stamp +
-                           "Summary [store1.db] Main Street : claimed 1, done 1, failed 0, N "
-                           "seconds\n";
+                           "Summary [" + store +
+                           "] Main Street : claimed 1, done 1, failed 0, N seconds\n";
   const std::string shown =
       std::regex_replace(out.str(), std::regex("[0-9]+\\.[0-9] seconds"), "N seconds");
   EXPECT_EQ(out.str().substr(0, head.size()), head);
   ASSERT_GE(shown.size(), tail.size());
   EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
   EXPECT_EQ(LogFile(), out.str());
-  db::ResultSet rs =
-      db::sqlite::SqliteConnection::Open(store, f.clock)->Query("SELECT [Status] FROM SvrHQTrig");
+  db::ResultSet rs = f.Db("store1.db").Query("SELECT [Status] FROM SvrHQTrig");
   EXPECT_EQ(rs.AsString(0, "Status"), "9");
 }
 
@@ -68,7 +67,8 @@ TEST_F(HeadlessRunnerTest, OnceWithAnUnreachableServiceExitsNonZero) {
   f.AddService({"01", "001", "Main Street", "gone.db", 5, /*create=*/false});
   f.AddService({"02", "001", "Harbour", "store2.db"});
   EXPECT_EQ(RunHeadless(f.Options(), true, out, f.clock), kExitServiceNotProcessed);
-  EXPECT_NE(LogFile().find("Failed to connect to database [gone.db]"), std::string::npos);
+  EXPECT_NE(LogFile().find("Failed to connect to database [" + f.DbName("gone.db") + "]"),
+            std::string::npos);
   EXPECT_NE(LogFile().find("------->> Processing Server: 2 / 2 ... DONE"), std::string::npos);
 }
 

@@ -109,9 +109,8 @@ TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
                                  "2025/03/02 08:04:09"}));
   EXPECT_EQ(Row(1).mid(0, 4), QStringList({"02", "001", "Harbour", "NO"}));
   EXPECT_EQ(Row(1)[11].toStdString(),
-            "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database "
-            "file not found: " +
-                f.dir.File("gone.db"));
+            "DataUHAL.HalcyonConnect - Failed to connect to database [" + f.DbName("gone.db") +
+                "]. Reason: " + OneLine(f.MissingStoreReason("gone.db")));
   EXPECT_EQ(Row(2), QStringList({"03", "001", "Quay", "yes", "0", "0", "0", "0", "", "0", "0", "",
                                  "2025/03/02 08:04:09"}));
   EXPECT_TRUE(Highlighted(0));
@@ -158,7 +157,8 @@ TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
   });
   Part<QPushButton>("btnRetryFailed")->click();
   EXPECT_EQ(question.toStdString(),
-            "\nSend these 3 failed triggers of [store1.db] Main Street back to waiting?\n"
+            "\nSend these 3 failed triggers of [" + f.DbName("store1.db") +
+                "] Main Street back to waiting?\n"
             "\nRecID 4  status 2  POSCSH  INV003  failed 2025/03/02 08:01:10  [HQ-POSCSH-003] NO "
             "DocHeader Record Found"
             "\nRecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor"
@@ -185,8 +185,8 @@ TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
   EXPECT_FALSE(Highlighted(0));
   auto* log = window->findChild<QPlainTextEdit*>("memNotes");
   EXPECT_TRUE(log->toPlainText().contains(
-      QString::fromStdString("Retry failed: 3 triggers of [store1.db] Main Street sent back to "
-                             "waiting by " +
+      QString::fromStdString("Retry failed: 3 triggers of [" + f.DbName("store1.db") +
+                             "] Main Street sent back to waiting by " +
                              OperatorStamp(f.clock).user)));
 }
 

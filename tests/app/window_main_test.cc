@@ -79,10 +79,12 @@ TEST_F(MainWindowTest, StartRunsCyclesAndStopReturnsToIdle) {
   EXPECT_FALSE(Part<QTimer>("MainTimer")->isActive());
   EXPECT_EQ(Log().count("  Starting Server...."), 1);
   EXPECT_EQ(Log().count("  ------->> Processing Server: 1 of 1"), 2);
-  EXPECT_EQ(Log().count("  Store : [store1.db] Main Street"), 2);
+  const QString store =
+      QString::fromStdString("  Store : [" + f.DbName("store1.db") + "] Main Street");
+  EXPECT_EQ(Log().count(store), 2);
   // The window writes the same day's log file as the headless shell.
   const std::string file = ReadFile(f.dir.File("home/LOGS/halHQServer-20250302.log"));
-  EXPECT_EQ(QString::fromStdString(file).count("  Store : [store1.db] Main Street"), 2);
+  EXPECT_EQ(QString::fromStdString(file).count(store), 2);
   EXPECT_NE(file.find("Press Start to Begin Server"), std::string::npos);
   EXPECT_EQ(Log().count("  Stopping Server...."), 1);
   EXPECT_LT(Log().indexOf("Stopping Server...."), Log().lastIndexOf("1 / 1 ... DONE"));
@@ -98,10 +100,11 @@ TEST_F(MainWindowTest, StoresGridHidesThePassword) {
   EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "Store Name");
   EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "");
   EXPECT_EQ(grid->item(1, 2)->text(), "Harbour");
-  EXPECT_EQ(grid->item(1, 4)->text(), "store2.db");
+  EXPECT_EQ(grid->item(1, 4)->text().toStdString(), f.DbName("store2.db"));
+  const QString password = QString::fromStdString(f.Settings("store2.db").Pswd);
   for (int row = 0; row < 2; ++row) {
     for (int col = 0; col < 9; ++col) {
-      EXPECT_FALSE(grid->item(row, col)->text().contains("db-secret")) << row << "," << col;
+      EXPECT_FALSE(grid->item(row, col)->text().contains(password)) << row << "," << col;
     }
   }
   EXPECT_EQ(grid->item(0, 6)->text(), "********");
@@ -125,11 +128,11 @@ TEST_F(MainWindowTest, AutoStartsAndPopUpMenuHasItsItems) {
 TEST_F(MainWindowTest, BoxInsideTheCycleClosesItselfAndTheCycleGoesOn) {
   f.AddService({"01", "001", "Main Street", "store1.db", 1});
   f.AddService({"02", "001", "Harbour", "store2.db", 1});
-  f.Exec(f.dir.File("store1.db"), "UPDATE SysUser SET [UserPswd] = 'other'");
+  f.Exec("store1.db", "UPDATE SysUser SET [UserPswd] = 'other'");
   ui.SetCycleBoxTimeout(200);
   Show(f.Options());
   Part<QPushButton>("btnStart")->click();
-  ASSERT_TRUE(RunEventsUntil([&] { return Logged("Processing Server: 2 / 2 ... DONE"); }, 5000));
+  ASSERT_TRUE(RunEventsUntil([&] { return Logged("Processing Server: 2 / 2 ... DONE"); }));
   EXPECT_EQ(Log().count("  Error: Password is INVALID"), 1);
   EXPECT_EQ(Log().count("  The box above closed itself: no answer in time"), 1);
   EXPECT_EQ(Log().count("  Processing ERROR: Password is INVALID"), 1);

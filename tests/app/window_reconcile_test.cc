@@ -60,9 +60,9 @@ TEST_F(ReconcilePageTest, SelectedStoreAndDayWithTheirDifferences) {
   Part<QTableWidget>("grdHealth")->setCurrentCell(0, 0);
   Part<QPushButton>("btnReconcile")->click();
 
-  const QString summary =
-      "Main Street [store1.db] 2025/03/02: 8 differences "
-      "(triggers_without_document 4, unfinished_triggers 4)";
+  const QString summary = QString::fromStdString(
+      "Main Street [" + f.DbName("store1.db") +
+      "] 2025/03/02: 8 differences (triggers_without_document 4, unfinished_triggers 4)");
   // The waiting, claimed and failed sales triggers 1, 3 and 4 name no document
   // of the store, nor does trigger 6 (finished, without a document number).
   EXPECT_EQ(Column(0),
@@ -83,7 +83,8 @@ TEST_F(ReconcilePageTest, SelectedStoreAndDayWithTheirDifferences) {
   Part<QTableWidget>("grdHealth")->setCurrentCell(1, 0);
   Part<QPushButton>("btnReconcile")->click();
   EXPECT_EQ(Column(2).size(), 1);
-  EXPECT_TRUE(Column(2)[0].startsWith("Harbour [gone.db] 2025/03/02: cannot be reached: "));
+  EXPECT_TRUE(Column(2)[0].startsWith(QString::fromStdString(
+      "Harbour [" + f.DbName("gone.db") + "] 2025/03/02: cannot be reached: ")));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class DailyReconcileTest : public ::testing::Test {
     f.AddService({"01", "001", "Main Street", "store1.db"});
     f.AddService({"01", "002", "Quay", "quay.db"});
     // A document of the day before that the till wrote without its trigger.
-    f.Exec(f.dir.File("store1.db"), demo::InsertRow("DOCHeader", {{"CO", "01"},
+    f.Exec("store1.db", demo::InsertRow("DOCHeader", {{"CO", "01"},
                                                                   {"Branch", "001"},
                                                                   {"SourceBranch", "001"},
                                                                   {"TxTp", "POSCSH"},
@@ -42,15 +42,19 @@ class DailyReconcileTest : public ::testing::Test {
       s.DefCO = "01";
       s.DefBranch = file[0] == 's' ? "001" : "002";
       s.DisplayName = file[0] == 's' ? "Main Street" : "Quay";
-      s.LocDBConnector = "SQLite";
-      s.LocDBHost = f.dir.path().string();
-      s.LocDBDBase = file;
+      const DbSettings db = f.Settings(file);
+      s.LocDBConnector = db.Connector;
+      s.LocDBHost = db.Host;
+      s.LocDBUser = db.User;
+      s.LocDBPswd = db.Pswd;
+      s.LocDBDBase = db.DBName;
       services.push_back(s);
     }
     session.env.Reconcile.At = "08:00";
   }
 
   ServerFixture f;
+  const std::string store1 = f.DbName("store1.db");
   RecordingOperator ui;
   Session session{ui, f.clock};
   std::vector<StoreRow> services;
@@ -69,9 +73,9 @@ TEST_F(DailyReconcileTest, RunsOnceADayAfterItsTimeAndLogsEachStore) {
   ASSERT_EQ(done.size(), 2u);
   EXPECT_EQ(done[0].date, "2025/03/01");
   EXPECT_TRUE(
-      ui.Logged("Reconcile Main Street [store1.db] 2025/03/01: 1 difference "
-                "(documents_without_trigger 1)"));
-  EXPECT_TRUE(ui.Logged("Reconcile Quay [quay.db] 2025/03/01: clean"));
+      ui.Logged("Reconcile Main Street [" + store1 +
+                "] 2025/03/01: 1 difference (documents_without_trigger 1)"));
+  EXPECT_TRUE(ui.Logged("Reconcile Quay [" + f.DbName("quay.db") + "] 2025/03/01: clean"));
   EXPECT_TRUE(daily.RunIfDue(session, services).empty());  // once that day
 
   f.clock.Set(LocalTime{2025, 3, 3, 8, 4, 59});
@@ -99,10 +103,10 @@ TEST_F(DailyReconcileTest, OneAlertPerStoreAndDayWithDifferences) {
   EXPECT_EQ(bodies[0]["figures"]["differences"], 1);
   EXPECT_EQ(bodies[0]["figures"]["checks"]["documents_without_trigger"], 1);
   EXPECT_EQ(bodies[0]["message"],
-            "Main Street [store1.db] 2025/03/01: 1 difference (documents_without_trigger 1)");
+            "Main Street [" + store1 + "] 2025/03/01: 1 difference (documents_without_trigger 1)");
   EXPECT_TRUE(
-      ui.Logged("ALERT raised reconcile_differences: Main Street [store1.db] 2025/03/01: "
-                "1 difference (documents_without_trigger 1)"));
+      ui.Logged("ALERT raised reconcile_differences: Main Street [" + store1 +
+                "] 2025/03/01: 1 difference (documents_without_trigger 1)"));
 }
 
 TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
@@ -123,7 +127,7 @@ TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
   alerts.Review(session, {});
   alerts.Review(session, done);
   EXPECT_EQ(receiver.Bodies().size(), 1u);
-  EXPECT_EQ(alerts.Sent(), std::set<std::string>{"01/001/store1.db 2025/03/01"});
+  EXPECT_EQ(alerts.Sent(), std::set<std::string>{"01/001/" + store1 + " 2025/03/01"});
 }
 
 TEST(ReconcileSettingsTest, AtIsATimeOfDay) {

@@ -22,10 +22,9 @@ class CycleInfinityTest : public ::testing::Test {
   // settings, and one cash sale INV-<co> of today.
   void AddStore(const std::string& co, const std::string& file) {
     f.AddService({co, "001", "Store " + co, file, 1});
-    const std::string path = f.dir.File(file);
     const auto param = [&](const std::string& branch, const std::string& mod, int no,
                            const std::string& value) {
-      f.Exec(path, InsertRow("SYSParameter", {{"CO", co},
+      f.Exec(file, InsertRow("SYSParameter", {{"CO", co},
                                               {"Branch", branch},
                                               {"ModCode", mod},
                                               {"UserCode", ""},
@@ -40,7 +39,7 @@ class CycleInfinityTest : public ::testing::Test {
                             {"TxTp", "POSCSH"}, {"DocNo", "INV-" + co}, {"Account", "CASH"}};
     demo::Row header = keys;
     header.insert(header.end(), {{"TillNo", "01"},
-                                 {"TranDate", "2025/03/02"},
+                                 {"TranDate", DateText(f.DatabaseToday())},
                                  {"TranTime", "08:00:00"},
                                  {"TotalIncl", "10"},
                                  {"Cash", "10"}});
@@ -50,9 +49,9 @@ class CycleInfinityTest : public ::testing::Test {
                              {"LinkCode", ""},
                              {"Quantity", "1"},
                              {"LineTotalIncl", "10"}});
-    f.Exec(path, InsertRow("DOCHeader", header));
-    f.Exec(path, InsertRow("DOCDetails", line));
-    f.Exec(path, InsertRow("STKMaster", {{"CO", co},
+    f.Exec(file, InsertRow("DOCHeader", header));
+    f.Exec(file, InsertRow("DOCDetails", line));
+    f.Exec(file, InsertRow("STKMaster", {{"CO", co},
                                          {"Branch", "001"},
                                          {"StockCode", "KX"},
                                          {"LinkCode", ""},
@@ -60,8 +59,7 @@ class CycleInfinityTest : public ::testing::Test {
   }
 
   std::string TriggerStatus(const std::string& file, const std::string& doc_no) {
-    db::ResultSet rs = db::sqlite::SqliteConnection::Open(f.dir.File(file), f.clock)
-                           ->Query(
+    db::ResultSet rs = f.Db(file).Query(
                                "SELECT [Status] FROM SvrHQTrig WHERE [TxTp] = 'POSINF' AND "
                                "[DocNo] = " +
                                QuotedStr(doc_no));

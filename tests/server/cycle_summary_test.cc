@@ -9,12 +9,14 @@
 #include "server/health_fixture.h"
 #include "server/server_controller.h"
 #include "support/recording_operator.h"
+#include "support/table_changes.h"
 
 namespace halhq {
 namespace {
 
 using testing::HealthFixture;
 using testing::RecordingOperator;
+using testing::TableChanges;
 using testing::TrigRow;
 
 class CycleSummaryTest : public ::testing::Test {
@@ -22,8 +24,11 @@ class CycleSummaryTest : public ::testing::Test {
   CycleSummaryTest() {
     f.AddService({"01", "001", "Main Street", "store1.db"});
     f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
+    // Done triggers carry the database's date; "done today" counts by the clock.
+    day = f.ClockOnDatabaseDay(8, 4, 9);
+    store1 = f.DbName("store1.db");
     for (const char* doc : {"INV001", "BAD", "INV002"}) {
-      TrigRow t{"0", "POSCSH", "2025/03/02", "08:00:00", "", "", ""};
+      TrigRow t{"0", "POSCSH", day, "08:00:00", "", "", ""};
       t.doc_no = doc;
       f.InsertTrigger("store1.db", t);
     }
@@ -39,7 +44,10 @@ class CycleSummaryTest : public ::testing::Test {
     steps.LogIn = [this](Session& s) { return !fail_log_in && sli_LogIn(s); };
     steps.ClaimTriggers = [this](Session& s) {
       hq_ClaimTriggers(s, handlers);
-      if (break_queue) s.db.halcyon->Execute("ALTER TABLE SvrHQTrig RENAME TO SvrHQTrigGone");
+      if (break_queue && !queue_moved) {
+        queue_moved = std::make_unique<TableChanges>(f.Db("store1.db"));
+        queue_moved->MoveAside("SvrHQTrig");
+      }
     };
     controller = std::make_unique<ServerController>(session, std::move(steps));
     EXPECT_TRUE(controller->StartUp(f.Options()));
@@ -70,81 +78,86 @@ class CycleSummaryTest : public ::testing::Test {
   TriggerHandlers handlers;
   bool fail_log_in = false;
   bool break_queue = false;
+  std::unique_ptr<TableChanges> queue_moved;
   std::unique_ptr<ServerController> controller;
+  std::string day, store1;
 };
 
 TEST_F(CycleSummaryTest, OneLinePerStoreWithTheCycleFigures) {
   Cycle();
   EXPECT_EQ(Summary(),
             (std::vector<std::string>{
-                "Summary [store1.db] Main Street : claimed 3, done 2, failed 1, N seconds",
-                "Summary [gone.db] Harbour : claimed 0, done 0, failed 0, N seconds - NOT "
-                "PROCESSED: " +
-                    Store(1).error}));
+                "Summary [" + store1 + "] Main Street : claimed 3, done 2, failed 1, N seconds",
+                "Summary [" + f.DbName("gone.db") +
+                    "] Harbour : claimed 0, done 0, failed 0, N seconds - NOT PROCESSED: " +
+                    OneLine(Store(1).error)}));
   // The summary ends the cycle.
   ASSERT_GE(ui.log.size(), 2u);
-  EXPECT_NE(ui.log[ui.log.size() - 2].find("Summary [store1.db]"), std::string::npos);
-  EXPECT_NE(ui.log.back().find("Summary [gone.db]"), std::string::npos);
+  EXPECT_NE(ui.log[ui.log.size() - 2].find("Summary [" + store1 + "]"), std::string::npos);
+  EXPECT_NE(ui.log.back().find("Summary [" + f.DbName("gone.db") + "]"), std::string::npos);
   EXPECT_TRUE(Store(0).reached);
   EXPECT_TRUE(Store(0).clean);
   EXPECT_GE(Store(0).seconds, 0.0);
   EXPECT_EQ(Store(0).queue.failed, 1);
   EXPECT_EQ(Store(0).queue.done_today, 2);
-  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
+  EXPECT_EQ(Store(0).last_clean_cycle, day + " 08:04:09");
   EXPECT_FALSE(Store(1).reached);
   EXPECT_FALSE(Store(1).clean);
   EXPECT_EQ(Store(1).error.rfind("DataUHAL.HalcyonConnect - Failed to connect", 0), 0u);
   EXPECT_EQ(Store(1).last_clean_cycle, "");
 
   Cycle();  // nothing waits any more
-  EXPECT_EQ(Summary()[0], "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds");
+  EXPECT_EQ(Summary()[0],
+            "Summary [" + store1 + "] Main Street : claimed 0, done 0, failed 0, N seconds");
 }
 
 TEST_F(CycleSummaryTest, LastCleanCycleSurvivesALogInOrDatabaseFailure) {
   Cycle();
-  f.clock.Set(LocalTime{2025, 3, 2, 8, 10, 0});
+  f.ClockOnDatabaseDay(8, 10, 0);
   fail_log_in = true;
   Cycle();
   EXPECT_FALSE(Store(0).reached);
   EXPECT_FALSE(Store(0).clean);
-  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
+  EXPECT_EQ(Store(0).last_clean_cycle, day + " 08:04:09");
   EXPECT_EQ(Summary()[0],
-            "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
+            "Summary [" + store1 + "] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
             "PROCESSED: log-in failed");
 
   fail_log_in = false;
   break_queue = true;
-  f.clock.Set(LocalTime{2025, 3, 2, 8, 20, 0});
+  f.ClockOnDatabaseDay(8, 20, 0);
   Cycle();
   EXPECT_TRUE(Store(0).reached);
   EXPECT_FALSE(Store(0).clean);
-  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:04:09");
+  EXPECT_EQ(Store(0).last_clean_cycle, day + " 08:04:09");
   EXPECT_EQ(Store(0).error.rfind("SQL Error reading SvrHQTrig: ", 0), 0u) << Store(0).error;
-  EXPECT_TRUE(ui.Logged("Store health of [store1.db]: " + Store(0).error));
+  EXPECT_TRUE(ui.Logged("Store health of [" + store1 + "]: " + Store(0).error));
   EXPECT_EQ(Summary()[0],
-            "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - DATABASE "
+            "Summary [" + store1 +
+                "] Main Street : claimed 0, done 0, failed 0, N seconds - DATABASE "
             "ERROR: " +
                 Store(0).error);
 
-  f.Exec(f.dir.File("store1.db"), "ALTER TABLE SvrHQTrigGone RENAME TO SvrHQTrig");
+  queue_moved->Undo();
   break_queue = false;
-  f.clock.Set(LocalTime{2025, 3, 2, 8, 30, 0});
+  f.ClockOnDatabaseDay(8, 30, 0);
   Cycle();
   EXPECT_TRUE(Store(0).clean);
-  EXPECT_EQ(Store(0).last_clean_cycle, "2025/03/02 08:30:00");
+  EXPECT_EQ(Store(0).last_clean_cycle, day + " 08:30:00");
 }
 
 // A wrong service password: the box's text is the reason everywhere the
 // store's failure is told (log line, summary, store figures).
 TEST_F(CycleSummaryTest, WrongPasswordGivesItsReason) {
-  f.Exec(f.dir.File("store1.db"), "UPDATE SysUser SET [UserPswd] = 'other'");
+  f.Exec("store1.db", "UPDATE SysUser SET [UserPswd] = 'other'");
   Cycle();
   EXPECT_EQ(ui.boxes, std::vector<std::string>{"Password is INVALID"});
   EXPECT_TRUE(ui.Logged("Processing ERROR: Password is INVALID"));
   EXPECT_EQ(Store(0).error, "log-in failed: Password is INVALID");
   EXPECT_EQ(Summary()[0],
-            "Summary [store1.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
-            "PROCESSED: log-in failed: Password is INVALID");
+            "Summary [" + store1 +
+                "] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
+                "PROCESSED: log-in failed: Password is INVALID");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The processing cycle and its Start/Stop control on a SQLite installation.
+// The processing cycle and its Start/Stop control on an installation of
+// either engine (ServerFixture).
 #include "server/cycle.h"
 
 #include <gtest/gtest.h>
@@ -60,21 +61,21 @@ TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
   controller->Start();
   ui.log.clear();
   ASSERT_TRUE(controller->MainTimerTimer());
+  const std::string gone = "DataUHAL.HalcyonConnect - Failed to connect to database [" +
+                           f.DbName("gone.db") + "]. Reason: " + f.MissingStoreReason("gone.db");
+  const std::string store2 = f.DbName("store2.db");
   std::vector<std::string> expected = {
       "------->> Processing Server: 1 of 2",
-      "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database file "
-      "not found: " +
-          f.dir.File("gone.db"),
+      gone,
       "------->> Processing Server: 2 of 2",
-      "Store : [store2.db] Harbour",
-      "store2.db - No Trigger Records To Process",
+      "Store : [" + store2 + "] Harbour",
+      store2 + " - No Trigger Records To Process",
       "------->> Processing Server: 2 / 2 ... DONE",
       " ",
-      "Summary [gone.db] Main Street : claimed 0, done 0, failed 0, N seconds - NOT PROCESSED: "
-      "DataUHAL.HalcyonConnect - Failed to connect to database [gone.db]. Reason: Database file "
-      "not found: " +
-          f.dir.File("gone.db"),
-      "Summary [store2.db] Harbour : claimed 0, done 0, failed 0, N seconds"};
+      "Summary [" + f.DbName("gone.db") +
+          "] Main Street : claimed 0, done 0, failed 0, N seconds - NOT PROCESSED: " +
+          OneLine(gone),
+      "Summary [" + store2 + "] Harbour : claimed 0, done 0, failed 0, N seconds"};
   std::vector<std::string> texts = Texts();
   for (std::string& text : texts) {
     text = std::regex_replace(text, std::regex("[0-9]+\\.[0-9] seconds"), "N seconds");
@@ -86,13 +87,13 @@ TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
   EXPECT_FALSE(controller->fields().LastCycle.AllProcessed());
   EXPECT_EQ(session.db.halcyon, nullptr);
   EXPECT_TRUE(session.grids.empty());
-  EXPECT_EQ(session.ctx.ServiceDBName, "store2.db");
+  EXPECT_EQ(session.ctx.ServiceDBName, store2);
 }
 
 TEST_F(CycleTest, FailedLogInIsLoggedAndTheNextServiceProcessed) {
   f.AddService({"01", "001", "Main Street", "store1.db"});
   f.AddService({"02", "001", "Harbour", "store2.db"});
-  f.Exec(f.dir.File("store1.db"), "DELETE FROM SysUser");
+  f.Exec("store1.db", "DELETE FROM SysUser");
   StartUp();
   controller->Start();
   ASSERT_TRUE(controller->MainTimerTimer());
@@ -125,7 +126,7 @@ TEST_F(CycleTest, UnexpectedErrorOfAServiceDoesNotEndTheCycle) {
 TEST_F(CycleTest, InfinityStepRunsOnlyWhenSwitchedOn) {
   f.AddService({"01", "001", "Main Street", "store1.db"});
   f.AddService({"02", "001", "Harbour", "store2.db"});
-  f.Exec(f.dir.File("store2.db"),
+  f.Exec("store2.db",
          "INSERT INTO SYSParameter ([CO], [Branch], [ModCode], [UserCode], [ParamNo], "
          "[ParamValue]) VALUES ('02', '', '', '', 93, ' y ')");
   std::vector<std::string> infinity_runs;

@@ -40,7 +40,7 @@ inline const TrigRow kEveryStatus[] = {
 class HealthFixture : public ServerFixture {
  public:
   void InsertTrigger(const std::string& file, const TrigRow& t) {
-    Exec(dir.File(file),
+    Exec(file,
          "INSERT INTO SvrHQTrig ([Status], [CO], [Branch], [TxTp], [DocNo], [CreateDate], "
          "[CreateTime], [ProcessDate], [ProcessTime], [ReturnMsg]) VALUES (" +
              QuotedStr(t.status) + ", " + QuotedStr(t.co) + ", " + QuotedStr(t.branch) + ", " +
@@ -56,7 +56,7 @@ class HealthFixture : public ServerFixture {
   // The rows of a store's query, one text per row: the named columns joined by "|".
   std::vector<std::string> Rows(const std::string& file, const std::string& sql,
                                 const std::vector<std::string>& columns) {
-    db::ResultSet rs = db::sqlite::SqliteConnection::Open(dir.File(file), clock)->Query(sql);
+    db::ResultSet rs = Db(file).Query(sql);
     std::vector<std::string> rows;
     for (size_t r = 0; r < rs.RecordCount(); ++r) {
       std::string row;

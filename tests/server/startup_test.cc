@@ -1,5 +1,5 @@
-// The start-up: version check, service list and the whole sequence on a
-// SQLite installation.
+// The start-up: version check, service list and the whole sequence on an
+// installation of either engine (ServerFixture).
 #include "server/startup.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "core/data_modules.h"
 #include "core/server_fields.h"
 #include "server/server_fixture.h"
+#include "support/query_text.h"
 #include "support/recording_operator.h"
 
 namespace halhq {
@@ -21,7 +22,7 @@ class StartUpTest : public ::testing::Test {
   // The session connected to the fixture's Common database, as the start-up
   // leaves it before the version check.
   void ConnectCommon() {
-    session.env.Common = {"SQLite", f.dir.path().string(), "", "", "common.db"};
+    session.env.Common = f.CommonSettings();
     session.env.ExeName = "halHQServer.exe";
     session.env.MacID = "HQPC";
     ASSERT_TRUE(ConnectDB_Common(session));
@@ -39,9 +40,12 @@ TEST_F(StartUpTest, MissingVersionRowIsInsertedThenUpdated) {
   session.env.ExeTitle = "HQ Server";
   EXPECT_TRUE(Check_EXE_Version(session));
   EXPECT_EQ(f.CommonScalar("SELECT COUNT(*) FROM vcVersions"), "1");
-  EXPECT_EQ(f.CommonScalar("SELECT [PgmName] || '|' || [Description] || '|' || [Version] || '|' || "
-                           "[LastUpd] || '|' || [LastPCName] || '|' || [Suite] FROM vcVersions"),
-            "halHQServer|HQ Server|1.02.03|2025/03/02|HQPC|HALCYON");
+  // The date recorded is the database's.
+  EXPECT_EQ(testing::RowsText(f.Db(ServerFixture::kCommonFile),
+                              "SELECT [PgmName], [Description], [Version], [LastUpd], "
+                              "[LastPCName], [Suite] FROM vcVersions",
+                              "|"),
+            "halHQServer|HQ Server|1.02.03|" + DateText(f.DatabaseToday()) + "|HQPC|HALCYON");
   EXPECT_TRUE(ui.boxes.empty());
 }
 
@@ -60,7 +64,7 @@ TEST_F(StartUpTest, VersionsCompareAsNumbersWithoutDots) {
         std::string(c.recorded) + "', 'HALCYON')");
     RecordingOperator seen;
     Session s{seen, fresh.clock};
-    s.env.Common = {"SQLite", fresh.dir.path().string(), "", "", "common.db"};
+    s.env.Common = fresh.CommonSettings();
     s.env.ExeName = "halHQServer.exe";
     s.env.ProgramVersion = c.program;
     ASSERT_TRUE(ConnectDB_Common(s));
@@ -110,9 +114,10 @@ TEST_F(StartUpTest, IntervalOfTheFirstServiceInCompanyBranchOrder) {
   EXPECT_EQ(rows[0].DisplayName, "Main Street");
   EXPECT_EQ(rows[1].DefBranch, "002");
   EXPECT_EQ(rows[2].DefCO, "02");
-  EXPECT_EQ(rows[2].LocDBDBase, "store2.db");
-  EXPECT_EQ(rows[2].LocDBPswd, "db-secret");
-  EXPECT_EQ(rows[2].LocDBConnector, "SQLite");
+  const DbSettings store2 = f.Settings("store2.db");
+  EXPECT_EQ(rows[2].LocDBDBase, store2.DBName);
+  EXPECT_EQ(rows[2].LocDBPswd, store2.Pswd);
+  EXPECT_EQ(rows[2].LocDBConnector, store2.Connector);
   EXPECT_EQ(IntervalPanelText(fields), "Run Interval: 7 Secs");
 }
 
@@ -198,14 +203,14 @@ TEST_F(StartUpTest, UnconfiguredMachineAndUnreachableCommon) {
                 f.dir.File("etc") + " does not exist.");
   EXPECT_EQ(ui.cursors.back(), CursorMode::kDefault);
 
-  options.config_file = f.WriteConfig();
-  std::remove(f.common_path.c_str());
+  options.config_file = f.WriteConfig("", "missing.db");
   EXPECT_FALSE(RunStartUp(session, fields, options));
   ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_EQ(ui.boxes[1].rfind("DataUCMN.CommonConnect - Failed to connect to database "
-                              "[common.db]. Reason: ",
+  EXPECT_EQ(ui.boxes[1].rfind("DataUCMN.CommonConnect - Failed to connect to database [" +
+                                  f.CommonSettings("missing.db").DBName + "]. Reason: ",
                               0),
-            0u);
+            0u)
+      << ui.boxes[1];
   EXPECT_TRUE(ui.Logged("  Connecting to Halcyon Common"));
   EXPECT_FALSE(ui.Logged("CONNECTED"));
 }

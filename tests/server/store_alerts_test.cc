@@ -98,26 +98,29 @@ TEST_F(StoreAlertsTest, RaisedOnceNotRepeatedThenCleared) {
   std::vector<nlohmann::json> bodies = webhook.Bodies();
   ASSERT_EQ(Conditions(bodies), (std::vector<std::string>{"Main Street waiting_too_long raised",
                                                           "Harbour unreachable raised"}));
-  EXPECT_EQ(bodies[0],
-            nlohmann::json::parse(R"json({"store": "Main Street", "company": "01", "branch": "001",
-              "database": "store1.db", "condition": "waiting_too_long", "state": "raised",
+  const std::string store1 = f.DbName("store1.db"), harbour = f.DbName("harbour.db");
+  nlohmann::json expected =
+      nlohmann::json::parse(R"json({"store": "Main Street", "company": "01", "branch": "001",
+              "database": "", "condition": "waiting_too_long", "state": "raised",
               "time": "2025/03/02 08:04:09", "server": ")json" + session.env.MacID + R"json(",
               "figures": {"oldest_waiting_minutes": 34, "waiting": 1, "limit": 30},
-              "message": "Main Street [store1.db]: oldest waiting trigger 34 minutes (limit 30)"})json"));
-  const std::string reason =
-      "DataUHAL.HalcyonConnect - Failed to connect to database [harbour.db]. Reason: Database "
-      "file not found: " +
-      f.dir.File("harbour.db");
+              "message": ""})json");
+  expected["database"] = store1;
+  expected["message"] =
+      "Main Street [" + store1 + "]: oldest waiting trigger 34 minutes (limit 30)";
+  EXPECT_EQ(bodies[0], expected);
+  const std::string reason = "DataUHAL.HalcyonConnect - Failed to connect to database [" +
+                             harbour + "]. Reason: " + OneLine(f.MissingStoreReason("harbour.db"));
   EXPECT_EQ(bodies[1]["figures"]["error"], reason);
-  EXPECT_TRUE(ui.Logged("ALERT raised unreachable: Harbour [harbour.db]: cannot be reached: " +
+  EXPECT_TRUE(ui.Logged("ALERT raised unreachable: Harbour [" + harbour + "]: cannot be reached: " +
                         reason));
 
   Cycle();
   Cycle();
   EXPECT_EQ(webhook.Bodies().size(), 2u);  // the conditions last: nothing more
 
-  f.Exec(f.dir.File("store1.db"), "UPDATE SvrHQTrig SET [Status] = '9'");
-  f.CreateStore(f.dir.File("harbour.db"), "02", "001");
+  f.Exec("store1.db", "UPDATE SvrHQTrig SET [Status] = '9'");
+  f.CreateStore("harbour.db", "02", "001");
   Cycle();
   EXPECT_EQ(Conditions(webhook.Bodies()),
             (std::vector<std::string>{"Main Street waiting_too_long raised",
@@ -132,14 +135,15 @@ TEST_F(StoreAlertsTest, RaisedOnceNotRepeatedThenCleared) {
 TEST_F(StoreAlertsTest, WrongPasswordGivesItsReason) {
   WebhookServer webhook;
   f.AddService({"01", "001", "Main Street", "store1.db"});
-  f.Exec(f.dir.File("store1.db"), "UPDATE SysUser SET [UserPswd] = 'other'");
+  f.Exec("store1.db", "UPDATE SysUser SET [UserPswd] = 'other'");
   StartUp("[Alerts]\nWebhookURL=" + webhook.Url() + "\n");
   Cycle();
   std::vector<nlohmann::json> bodies = webhook.Bodies();
   ASSERT_EQ(Conditions(bodies), std::vector<std::string>{"Main Street unreachable raised"});
   EXPECT_EQ(bodies[0]["figures"]["error"], "log-in failed: Password is INVALID");
   EXPECT_EQ(bodies[0]["message"],
-            "Main Street [store1.db]: cannot be reached: log-in failed: Password is INVALID");
+            "Main Street [" + f.DbName("store1.db") +
+                "]: cannot be reached: log-in failed: Password is INVALID");
 }
 
 TEST_F(StoreAlertsTest, TooManyFailedInOneCycle) {
@@ -161,15 +165,16 @@ TEST_F(StoreAlertsTest, TooManyFailedInOneCycle) {
   EXPECT_EQ(bodies[0]["figures"], nlohmann::json::parse(R"({"failed": 3, "limit": 2})"));
   Cycle();  // nothing failed in this cycle, but the failed triggers are still there
   EXPECT_EQ(webhook.Bodies().size(), 1u);
-  f.Exec(f.dir.File("store1.db"), "UPDATE SvrHQTrig SET [Status] = '9' WHERE [RecID] <> 1");
+  f.Exec("store1.db", "UPDATE SvrHQTrig SET [Status] = '9' WHERE [RecID] <> 1");
   Cycle();  // one is left
   EXPECT_EQ(webhook.Bodies().size(), 1u);
-  f.Exec(f.dir.File("store1.db"), "UPDATE SvrHQTrig SET [Status] = '9'");
+  f.Exec("store1.db", "UPDATE SvrHQTrig SET [Status] = '9'");
   Cycle();
   bodies = webhook.Bodies();
   EXPECT_EQ(Conditions(bodies), (std::vector<std::string>{"Main Street too_many_failed raised",
                                                           "Main Street too_many_failed cleared"}));
-  EXPECT_EQ(bodies[1]["message"], "Main Street [store1.db]: no failed triggers left");
+  EXPECT_EQ(bodies[1]["message"],
+            "Main Street [" + f.DbName("store1.db") + "]: no failed triggers left");
 }
 
 // Each --once run is a new process: the alert one run raised is cleared by
@@ -192,7 +197,7 @@ TEST_F(StoreAlertsTest, RaisedInOneRunClearedByALaterOne) {
   run();
   run();  // still unreachable: nothing new
   EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
-  f.CreateStore(f.dir.File("harbour.db"), "02", "001");
+  f.CreateStore("harbour.db", "02", "001");
   run();
   run();
   EXPECT_EQ(Conditions(webhook.Bodies()), (std::vector<std::string>{"Harbour unreachable raised",
@@ -216,7 +221,7 @@ TEST_F(StoreAlertsTest, UnreadableStateIsLoggedAndStartsEmpty) {
   EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
   std::ifstream state(f.dir.File("home/LOGS/halHQServer-alerts.json"));
   EXPECT_EQ(nlohmann::json::parse(state),
-            nlohmann::json::parse(R"({"raised": ["02/001/harbour.db unreachable"]})"));
+            (nlohmann::json{{"raised", {"02/001/" + f.DbName("harbour.db") + " unreachable"}}}));
 }
 
 TEST_F(StoreAlertsTest, AWebhookThatNeverAnswersCostsOneTimeoutAndIsTriedAgain) {

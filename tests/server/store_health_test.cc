@@ -42,15 +42,16 @@ class StoreHealthTest : public ::testing::Test {
   }
 
   StoreRow Service(const std::string& file) {
+    const DbSettings db = f.Settings(file);
     StoreRow row{};
     row.DefCO = "01";
     row.DefBranch = "001";
     row.DisplayName = "Main Street";
-    row.LocDBHost = f.dir.path().string();
-    row.LocDBDBase = file;
-    row.LocDBUser = "hq";
-    row.LocDBPswd = "db-secret";
-    row.LocDBConnector = "SQLite";
+    row.LocDBHost = db.Host;
+    row.LocDBDBase = db.DBName;
+    row.LocDBUser = db.User;
+    row.LocDBPswd = db.Pswd;
+    row.LocDBConnector = db.Connector;
     row.LocDBOnAzure = "N";
     return row;
   }
@@ -80,7 +81,7 @@ TEST_F(StoreHealthTest, FiguresOfEveryStatus) {
 }
 
 TEST_F(StoreHealthTest, EmptyQueueAndUnreachableStore) {
-  f.CreateStore(f.dir.File("empty.db"), "01", "001");
+  f.CreateStore("empty.db", "01", "001");
   StoreHealth empty = ReadStoreHealth(Service("empty.db"), f.clock);
   ASSERT_TRUE(empty.reachable);
   EXPECT_EQ(HealthCells(empty), (std::vector<std::string>{"01", "001", "Main Street", "yes", "0",
@@ -88,7 +89,7 @@ TEST_F(StoreHealthTest, EmptyQueueAndUnreachableStore) {
 
   StoreHealth gone = ReadStoreHealth(Service("gone.db"), f.clock);
   EXPECT_FALSE(gone.reachable);
-  EXPECT_EQ(gone.error, "Database file not found: " + f.dir.File("gone.db"));
+  EXPECT_EQ(gone.error, OneLine(f.MissingStoreReason("gone.db")));
   EXPECT_EQ(HealthCells(gone),
             (std::vector<std::string>{"01", "001", "Main Street", "NO", "", "", "", "", "", "", "",
                                       gone.error}));
@@ -124,7 +125,7 @@ TEST_F(StoreHealthTest, StatusTableAndExitStatus) {
   f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
   EXPECT_EQ(Status({}), kStatusUnhealthy);
   EXPECT_EQ(err, "");
-  const std::string gone = "Database file not found: " + f.dir.File("gone.db");
+  const std::string gone = OneLine(f.MissingStoreReason("gone.db"));
   const std::string header =
       "Company  Branch  Store        Reachable  Waiting  Claimed  Failed  Done today  "
       "Oldest waiting  Loyalty pending  Loyalty failed  Last failure\n";
@@ -186,17 +187,19 @@ TEST_F(StoreHealthTest, JsonForMonitoringTools) {
   EXPECT_EQ(j["time"], "2025/03/02 08:04:09");
   EXPECT_EQ(j["healthy"], false);
   ASSERT_EQ(j["stores"].size(), 2u);
-  EXPECT_EQ(j["stores"][0],
+  nlohmann::json expected =
             nlohmann::json::parse(R"({"company": "01", "branch": "001", "store": "Main Street",
-              "database": "store1.db", "reachable": true, "error": "", "waiting": 2,
+              "database": "", "reachable": true, "error": "", "waiting": 2,
               "claimed": 1, "failed": 2, "done_today": 1, "oldest_waiting_minutes": 34,
               "last_failure": {"time": "2025/03/02 08:01:10",
                                "message": "[HQ-POSCSH-003] NO DocHeader Record Found"},
-              "loyalty_pending": 1, "loyalty_failed": 1, "within_limits": true})"));
+              "loyalty_pending": 1, "loyalty_failed": 1, "within_limits": true})");
+  expected["database"] = f.DbName("store1.db");
+  EXPECT_EQ(j["stores"][0], expected);
   nlohmann::json gone = j["stores"][1];
   EXPECT_EQ(gone["store"], "Harbour");
   EXPECT_EQ(gone["reachable"], false);
-  EXPECT_EQ(gone["error"], "Database file not found: " + f.dir.File("gone.db"));
+  EXPECT_EQ(gone["error"], OneLine(f.MissingStoreReason("gone.db")));
   EXPECT_TRUE(gone["waiting"].is_null());
   EXPECT_TRUE(gone["last_failure"].is_null());
   EXPECT_EQ(gone["within_limits"], false);
@@ -220,7 +223,7 @@ TEST_F(StoreHealthTest, StatusChecksTheLogIn) {
     HealthFixture g;
     g.AddService({"01", "001", "Main Street", "store1.db"});
     g.AddService({"02", "001", "Harbour", "store2.db"});
-    g.Exec(g.dir.File("store1.db"), c.break_store);
+    g.Exec("store1.db", c.break_store);
     std::istringstream in;
     std::ostringstream o, e;
     EXPECT_EQ(RunStatusCommand({"--config", g.WriteConfig(), "--json"}, in, o, e, g.clock, nullptr),

@@ -10,6 +10,7 @@
 #include "core/init_globals.h"
 #include "server/health_fixture.h"
 #include "server/status_command.h"
+#include "support/test_databases.h"
 
 namespace halhq {
 namespace {
@@ -59,6 +60,7 @@ class TriggerRetryTest : public ::testing::Test {
   }
 
   HealthFixture f;
+  const std::string store1 = f.DbName("store1.db");
   std::vector<std::string> before;
   std::string out, err;
 };
@@ -71,7 +73,7 @@ TEST_F(TriggerRetryTest, RetriesFailedAndLoyaltyFailedWithAuditRows) {
                          AuditRow(5, "2", "[debpmt] no debtor"),
                          AuditRow(9, "5", "Failed to Process Transaction Batch")}));
   EXPECT_EQ(out,
-            "01/001 Main Street [store1.db]: 3 failed triggers match\n"
+            "01/001 Main Street [" + store1 + "]: 3 failed triggers match\n"
             "  RecID 4  status 2  POSCSH  INV003  failed 2025/03/02 08:01:10  [HQ-POSCSH-003] NO "
             "DocHeader Record Found\n"
             "  RecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor\n"
@@ -87,7 +89,7 @@ TEST_F(TriggerRetryTest, TypeSinceAndStoreNamesNarrowTheRetry) {
   };
   const Case cases[] = {
       {{"--retry", "01/001", "--type", "POSCSH", "--yes"}, {4}},
-      {{"--retry", "store1.db", "--since", "2025/03/02", "--yes"}, {4, 9}},
+      {{"--retry", store1, "--since", "2025/03/02", "--yes"}, {4, 9}},
       {{"--retry", "main street", "--type", "DEBPMT", "--since", "2025/03/01", "--yes"}, {5}},
   };
   for (const Case& c : cases) {
@@ -125,19 +127,19 @@ TEST_F(TriggerRetryTest, AsksFirstAndADeclineChangesNothing) {
 
   // Nothing failed any more: nothing to ask, nothing written.
   EXPECT_EQ(Status({"--retry", "Main Street"}), kStatusHealthy);
-  EXPECT_EQ(out, "01/001 Main Street [store1.db]: 0 failed triggers match\n");
+  EXPECT_EQ(out, "01/001 Main Street [" + store1 + "]: 0 failed triggers match\n");
   EXPECT_EQ(Audit().size(), 3u);
 }
 
 TEST_F(TriggerRetryTest, ATriggerThatChangedSinceItWasFoundIsLeftAlone) {
-  auto conn = db::sqlite::SqliteConnection::Open(f.dir.File("store1.db"), f.clock);
-  std::vector<FailedTrigger> found = FindFailedTriggers(*conn, {"01", "001", "", "", 0});
+  db::Connection& conn = f.Db("store1.db");
+  std::vector<FailedTrigger> found = FindFailedTriggers(conn, {"01", "001", "", "", 0});
   ASSERT_EQ(found.size(), 3u);
   // Another operator retried trigger 4 and a cycle claimed it meanwhile.
-  conn->Execute("UPDATE SvrHQTrig SET [Status] = 'P' WHERE [RecID] = 4");
+  conn.Execute("UPDATE SvrHQTrig SET [Status] = 'P' WHERE [RecID] = 4");
   int retried = 0;
   std::string error;
-  ASSERT_TRUE(RetryFailedTriggers(*conn, found, OperatorStamp(f.clock), &retried, &error)) << error;
+  ASSERT_TRUE(RetryFailedTriggers(conn, found, OperatorStamp(f.clock), &retried, &error)) << error;
   EXPECT_EQ(retried, 2);
   std::vector<std::string> expected = ExpectedQueue({5, 9});
   expected[3] = "4|P|[HQ-POSCSH-003] NO DocHeader\r\nRecord Found";
@@ -148,7 +150,7 @@ TEST_F(TriggerRetryTest, ATriggerThatChangedSinceItWasFoundIsLeftAlone) {
 TEST_F(TriggerRetryTest, FailedListsWithoutChangingAnything) {
   ASSERT_EQ(Status({"--failed", "01/001"}), kStatusHealthy) << err;
   EXPECT_EQ(out,
-            "01/001 Main Street [store1.db]: 3 failed triggers\n"
+            "01/001 Main Street [" + store1 + "]: 3 failed triggers\n"
             "  RecID 4  status 2  POSCSH  INV003  failed 2025/03/02 08:01:10  [HQ-POSCSH-003] NO "
             "DocHeader Record Found\n"
             "  RecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor\n"
@@ -165,7 +167,7 @@ TEST_F(TriggerRetryTest, OneTriggerByItsNumber) {
   EXPECT_EQ(Queue(), ExpectedQueue({5}));
   EXPECT_EQ(Audit(), std::vector<std::string>{AuditRow(5, "2", "[debpmt] no debtor")});
   EXPECT_EQ(out,
-            "01/001 Main Street [store1.db]: 1 failed triggers match\n"
+            "01/001 Main Street [" + store1 + "]: 1 failed triggers match\n"
             "  RecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor\n"
             "1 triggers sent back to waiting; 1 audit rows written to SvrHQTrigAudit.\n");
 
@@ -177,14 +179,14 @@ TEST_F(TriggerRetryTest, OneTriggerByItsNumber) {
   };
   const Case cases[] = {
       {"5", kStatusUnhealthy,
-       "halhq-status: trigger 5 of 01/001 Main Street [store1.db] is not a failed trigger of the "
-       "store (or not of this type or date)\n"},
+       "halhq-status: trigger 5 of 01/001 Main Street [" + store1 +
+           "] is not a failed trigger of the store (or not of this type or date)\n"},
       {"6", kStatusUnhealthy,
-       "halhq-status: trigger 6 of 01/001 Main Street [store1.db] is not a failed trigger of the "
-       "store (or not of this type or date)\n"},
+       "halhq-status: trigger 6 of 01/001 Main Street [" + store1 +
+           "] is not a failed trigger of the store (or not of this type or date)\n"},
       {"11", kStatusUnhealthy,
-       "halhq-status: trigger 11 of 01/001 Main Street [store1.db] is not a failed trigger of the "
-       "store (or not of this type or date)\n"},
+       "halhq-status: trigger 11 of 01/001 Main Street [" + store1 +
+           "] is not a failed trigger of the store (or not of this type or date)\n"},
       {"x5", kStatusUsage, "halhq-status: --recid wants a trigger number, not 'x5'\n"},
       {"0", kStatusUsage, "halhq-status: --recid wants a trigger number, not '0'\n"},
   };
@@ -197,16 +199,16 @@ TEST_F(TriggerRetryTest, OneTriggerByItsNumber) {
 }
 
 TEST_F(TriggerRetryTest, AFailedWriteRollsBackEverything) {
-  auto conn = db::sqlite::SqliteConnection::Open(f.dir.File("store1.db"), f.clock);
-  std::vector<FailedTrigger> found = FindFailedTriggers(*conn, {"01", "001", "", "", 0});
-  conn->Execute("DROP TABLE SvrHQTrigAudit");
+  db::Connection& conn = f.Db("store1.db");
+  std::vector<FailedTrigger> found = FindFailedTriggers(conn, {"01", "001", "", "", 0});
+  conn.Execute("DROP TABLE SvrHQTrigAudit");
   int retried = 0;
   std::string error;
-  EXPECT_FALSE(RetryFailedTriggers(*conn, found, OperatorStamp(f.clock), &retried, &error));
+  EXPECT_FALSE(RetryFailedTriggers(conn, found, OperatorStamp(f.clock), &retried, &error));
   EXPECT_EQ(retried, 0);
   EXPECT_EQ(error.rfind("SQL Error retrying SvrHQTrig: ", 0), 0u) << error;
-  EXPECT_NE(error.find("SvrHQTrigAudit"), std::string::npos) << error;
-  EXPECT_FALSE(conn->InTransaction());
+  EXPECT_FALSE(conn.InTransaction());
+  EXPECT_NE(error.find(testing::NoSuchTable(conn, "SvrHQTrigAudit")), std::string::npos) << error;
   EXPECT_EQ(Queue(), before);
 }
 

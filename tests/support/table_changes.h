@@ -1,13 +1,13 @@
 // Tables a test breaks on purpose for a routine's error path (moved aside,
-// made read-only, given a unique index), in statements both engines run, and
-// undone by Undo() or when the object goes out of scope.
+// made read-only, given a unique index, a column dropped), in statements both
+// engines run, and undone by Undo() or when the object goes out of scope.
 //
 // On SQLite every test has files of its own; on the test server the next
 // test reuses the database, and its emptying remakes a table that is missing
 // but would trip over a view or keep an index a test added. So every change
 // is undone: a table moved aside comes back under its name with its rows, a
-// view is dropped, and a table given an index is dropped so that the next
-// test gets it made anew.
+// view is dropped, and a table given an index or losing a column is dropped
+// so that the next test gets it made anew.
 //
 //   TableChanges changes(f.company());
 //   changes.ReadOnlyView("DEBTxan");   // reads go on, every write fails
@@ -76,6 +76,13 @@ class TableChanges {
     MoveAside(table);
     Run("CREATE VIEW " + table + " AS SELECT DISTINCT * FROM " + table + "Rows",
         "DROP VIEW " + table);
+  }
+
+  // Drops the column `column` of `table`, as in a database made before the
+  // column existed; the table is dropped on undo so the next test gets it
+  // made anew.
+  void DropColumn(const std::string& table, const std::string& column) {
+    Run("ALTER TABLE " + table + " DROP COLUMN [" + column + "]", "DROP TABLE IF EXISTS " + table);
   }
 
   // A unique index `name` on `columns` ("[Branch], [TillNo]") of `table`.

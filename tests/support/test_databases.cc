@@ -50,6 +50,17 @@ class ServerDatabases {
     return instance;
   }
 
+  // Drops the database of `stem` when this program made it; the next
+  // Prepare creates it again.
+  void Remove(const std::string& stem) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = made_.find(Name(stem));
+    if (found == made_.end()) return;
+    found->second.reset();
+    Drop(found->first);
+    made_.erase(found);
+  }
+
   ~ServerDatabases() {
     // A child of a test that forked leaves the databases to its parent.
     if (getpid() != owner_) return;
@@ -163,14 +174,6 @@ class ServerDatabases {
     }
   }
 
-  static std::string EmptyTables(schema::Database kind) {
-    std::string batch;
-    for (const schema::Table& t : schema::Tables()) {
-      if (t.db == kind) batch += "TRUNCATE TABLE [" + t.name + "];\n";
-    }
-    return batch;
-  }
-
   const pid_t owner_ = getpid();
   std::mutex mutex_;
   std::unique_ptr<db::Connection> master_;
@@ -230,6 +233,14 @@ std::string InEngineWords(db::Connection& conn, std::string expected) {
     at = expected.find(words, at + message.size());
   }
   return expected;
+}
+
+void RemoveDatabase(const std::filesystem::path& dir, const std::string& file) {
+  if (OnTestServer()) {
+    ServerDatabases::Get().Remove(Stem(file));
+  } else {
+    std::filesystem::remove(dir / file);
+  }
 }
 
 std::unique_ptr<db::Connection> OpenScratchDatabase(int timeout_seconds) {

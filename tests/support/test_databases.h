@@ -50,6 +50,11 @@ std::unique_ptr<db::Connection> OpenFreshDatabase(schema::Database kind,
 // meant not to exist.
 DbSettings DatabaseSettings(const std::filesystem::path& dir, const std::string& file);
 
+// Makes the database named `file` not exist: removes the SQLite file, or
+// drops the server database this program made (every connection to it must
+// be closed first). Throws db::DbError when the server refuses the drop.
+void RemoveDatabase(const std::filesystem::path& dir, const std::string& file);
+
 // A connection to an empty scratch database of the test server (created once
 // per program) for tests that make their own tables. Only on the server.
 // A statement waits at most `timeout_seconds` for a lock or the server.
