@@ -185,7 +185,12 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
   }
   if (rows.Empty()) {
     LogLine(session, db_name + " - No Trigger Records To Process");
-    if (session.own_claims) ReleaseClaims(session, {session.trig.ClaimToken});
+    std::string error;
+    // The claim took nothing, so its token has nothing to free.
+    if (session.own_claims &&
+        !session.own_claims->Remove(StoreKey(session), {session.trig.ClaimToken}, &error)) {
+      LogLine(session, error);
+    }
     return;
   }
   std::string count = std::to_string(rows.RecordCount());

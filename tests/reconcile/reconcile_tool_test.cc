@@ -5,14 +5,12 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
-#include "server/cycle.h"
-#include "server/startup.h"
+#include "support/demo_cycle.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 #include "support/test_databases.h"
@@ -36,17 +34,8 @@ class ReconcileToolTest : public ::testing::Test {
     demo.documents = 5;
     layout_ = demo::BuildDemo(demo, clock_);
     config_ = dir_.File("MSHelp16.cnf");
-    std::ofstream(config_) << "[Common]\nConnector=SQLite\nHost=" << demo.folder
-                           << "\nDBName=common.db\nServicePswd=" << demo.service_password << "\n";
     testing::RecordingOperator ui;
-    Session session(ui, clock_);
-    ServerFields fields;
-    StartOptions options;
-    options.program_file = dir_.File("bin/halHQServer");
-    options.home_dir = dir_.File("home");
-    options.config_file = config_;
-    ASSERT_TRUE(RunStartUp(session, fields, options));
-    Process_Services(session, fields, CycleSteps{});
+    ASSERT_TRUE(testing::RunDemoCycle(demo, dir_, ui, clock_));
   }
 
   // The program with `args` after --config; standard output only.

@@ -94,6 +94,11 @@ class TransientErrorTest : public ::testing::Test {
     return f_.Scalar("SELECT [" + column + "] FROM SvrHQTrig WHERE [RecID] = " + IntToStr(rec_id));
   }
   std::string Posted() { return f_.Scalar("SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] = 'DONE'"); }
+  // Trigger 1's message begins with `prefix`.
+  void ExpectMessage(const std::string& prefix) {
+    const std::string message = Trigger("ReturnMsg");
+    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+  }
 
   db::ReconnectDelays reconnect_delays_{10ms, 10ms};
   SessionFixture f_;
@@ -107,11 +112,8 @@ TEST_F(TransientErrorTest, LockedRowSendsTheTriggerBackToWaitThenItPosts) {
   hold_ = true;
   Pass();
   EXPECT_EQ(Trigger("Status"), "0");
-  EXPECT_EQ(Trigger("ReturnMsg").rfind("[HQ-RETRY-001] Transient database error, will be retried "
-                                       "(attempt 1 of 5): Pick-up not posted: ",
-                                       0),
-            0u)
-      << Trigger("ReturnMsg");
+  ExpectMessage("[HQ-RETRY-001] Transient database error, will be retried (attempt 1 of 5): "
+                "Pick-up not posted: ");
   EXPECT_EQ(Posted(), "0");
   EXPECT_EQ(f_.session.queue_pass.retried, 1);
   EXPECT_EQ(f_.Rows("SELECT [TrigRecID], [OldStatus], [NewStatus], [RetryUser], [RetryMacID] "
@@ -135,11 +137,8 @@ TEST_F(TransientErrorTest, FifthTransientFailureInARowFailsAndAnOperatorRetrySta
   }
   Pass();
   EXPECT_EQ(Trigger("Status"), "2");
-  EXPECT_EQ(Trigger("ReturnMsg").rfind("[HQ-RETRY-002] Failed after 5 transient database errors "
-                                       "in a row: Pick-up not posted: ",
-                                       0),
-            0u)
-      << Trigger("ReturnMsg");
+  ExpectMessage("[HQ-RETRY-002] Failed after 5 transient database errors in a row: Pick-up not "
+                "posted: ");
   EXPECT_EQ(Posted(), "0");
 
   // The operator sends it back: the count starts again from one.
@@ -163,7 +162,7 @@ TEST_F(TransientErrorTest, DataErrorStillFailsAtOnce) {
   fail_data_ = true;
   Pass();
   EXPECT_EQ(Trigger("Status"), "2");
-  EXPECT_EQ(Trigger("ReturnMsg").rfind("Pick-up not posted: ", 0), 0u) << Trigger("ReturnMsg");
+  ExpectMessage("Pick-up not posted: ");
   EXPECT_EQ(f_.Scalar("SELECT COUNT(*) FROM SvrHQTrigAudit"), "0");
   EXPECT_EQ(f_.session.queue_pass.retried, 0);
 }

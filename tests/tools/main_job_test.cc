@@ -3,13 +3,11 @@
 // cycle, and every trigger of both stores finished.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 
-#include "server/cycle.h"
 #include "core/db/sqlite/session.h"
-#include "server/startup.h"
+#include "support/demo_cycle.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 #include "tools/demo/demo_builder.h"
@@ -31,19 +29,8 @@ TEST(MainJobTest, OneCycleFinishesEveryTriggerOfEveryStore) {
   demo.documents = 5;
   demo::DemoLayout layout = demo::BuildDemo(demo, clock);
 
-  std::string config = dir.File("MSHelp16.cnf");
-  std::ofstream(config) << "[Common]\nConnector=SQLite\nHost=" << demo.folder
-                        << "\nDBName=common.db\nServicePswd=" << demo.service_password << "\n";
   testing::RecordingOperator ui;
-  Session session(ui, clock);
-  ServerFields fields;
-  StartOptions options;
-  options.program_file = dir.File("bin/halHQServer");
-  options.home_dir = dir.File("home");
-  options.config_file = config;
-  ASSERT_TRUE(RunStartUp(session, fields, options)) << ::testing::PrintToString(ui.log);
-
-  Process_Services(session, fields, CycleSteps{});
+  ASSERT_TRUE(testing::RunDemoCycle(demo, dir, ui, clock)) << ::testing::PrintToString(ui.log);
 
   EXPECT_TRUE(ui.boxes.empty()) << ::testing::PrintToString(ui.boxes);
   EXPECT_TRUE(ui.errors.empty());

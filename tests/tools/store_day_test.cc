@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "core/db/sqlite/session.h"
-#include "server/cycle.h"
-#include "server/startup.h"
 #include "support/query_text.h"
+#include "support/demo_cycle.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 #include "tools/demo/demo_builder.h"
@@ -30,17 +28,7 @@ class StoreDayTest : public ::testing::Test {
     demo.documents = 2 * demo::StoreDayTurnLength();
     demo.store_day = true;
     const demo::DemoLayout layout = demo::BuildDemo(demo, clock);
-    const std::string config = dir.File("MSHelp16.cnf");
-    std::ofstream(config) << "[Common]\nConnector=SQLite\nHost=" << demo.folder
-                          << "\nDBName=common.db\nServicePswd=" << demo.service_password << "\n";
-    Session session(ui, clock);
-    ServerFields fields;
-    StartOptions options;
-    options.program_file = dir.File("bin/halHQServer");
-    options.home_dir = dir.File("home");
-    options.config_file = config;
-    ASSERT_TRUE(RunStartUp(session, fields, options));
-    Process_Services(session, fields, CycleSteps{});
+    ASSERT_TRUE(testing::RunDemoCycle(demo, dir, ui, clock));
     store = db::sqlite::SqliteConnection::Open(layout.store_paths.at(0), clock);
   }
 
