@@ -24,6 +24,7 @@
 #include "reconcile/reconcile_store.h"
 #include "server/startup.h"
 #include "server/stream_operator.h"
+#include "server/tool_options.h"
 
 namespace halhq::reconcile {
 namespace {
@@ -56,24 +57,11 @@ struct Options {
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
-  for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) {
-        o.error = a + " needs a value";
-      } else {
-        into = args[++i];
-      }
-    };
-    if (a == "--json") o.json = true;
-    else if (a == "--csv") o.csv = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--config") value(o.config);
-    else if (a == "--category") value(o.category);
-    else if (a == "--store") value(o.store);
-    else if (a == "--date") value(o.date);
-    else o.error = "unknown argument '" + a + "'";
-  }
+  o.error = ReadToolOptions(args, {{"--json", &o.json}, {"--csv", &o.csv}, {"--help", &o.help}},
+                            {{"--config", &o.config},
+                             {"--category", &o.category},
+                             {"--store", &o.store},
+                             {"--date", &o.date}});
   if (!o.error.empty()) return o;
   if (o.json && o.csv) {
     o.error = "--json and --csv do not go together";

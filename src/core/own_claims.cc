@@ -1,42 +1,15 @@
 #include "core/own_claims.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/sql_text.h"
 #include "core/stable_hash.h"
+#include "core/synced_file.h"
 
 namespace halhq {
-namespace {
-
-// Writes `text` to `path` + ".new", syncs it and renames it over `path`.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
-  const std::string fresh = path + ".new";
-  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  size_t written = 0;
-  while (ok && written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  const int saved = errno;
-  if (fd >= 0) ::close(fd);
-  ok = ok && std::rename(fresh.c_str(), path.c_str()) == 0;
-  if (!ok) *error = "cannot write " + path + ": " + std::strerror(ok ? errno : saved);
-  return ok;
-}
-
-}  // namespace
 
 OwnClaims::OwnClaims(std::string path) : path_(std::move(path)) {
   std::ifstream in(path_, std::ios::binary);
@@ -60,7 +33,9 @@ bool OwnClaims::Save(const std::map<std::string, std::set<long long>>& tokens,
   for (const auto& [store, set] : tokens) {
     for (long long token : set) text += fmt::format("{} {}\n", token, store);
   }
-  return ReplaceFile(path_, text, error);
+  const std::string reason = ReplaceSynced(path_, text, 0600);
+  if (!reason.empty()) *error = "cannot write " + path_ + ": " + reason;
+  return reason.empty();
 }
 
 bool OwnClaims::Add(const std::string& store, long long token, std::string* error) {

@@ -1,13 +1,8 @@
 #include "infinity/accepted_batch.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +11,7 @@
 #include "core/log.h"
 #include "core/stable_hash.h"
 #include "core/sql_text.h"
+#include "core/synced_file.h"
 #include "infinity/batch_status.h"
 
 namespace halhq {
@@ -58,20 +54,6 @@ bool ReadRecIDs(const std::string& path, std::vector<std::string>& rec_ids, std:
     rec_ids.push_back(line);
   }
   return true;
-}
-
-// Appends `text` to the file at `path` and syncs it; "" or the reason.
-std::string AppendSynced(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return std::strerror(errno);
-  std::string error;
-  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-    error = std::strerror(errno);
-  } else if (::fsync(fd) != 0) {
-    error = std::strerror(errno);
-  }
-  ::close(fd);
-  return error;
 }
 
 }  // namespace

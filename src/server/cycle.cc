@@ -41,10 +41,7 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
   if (session.queue_pass.unreachable) {
     store.unreachable = true;
     store.error = session.queue_pass.reason;
-    auto grid = session.grids.find(kTriggerGrid);
-    if (grid != session.grids.end() && !IsBlank(grid->second.Cell(0, "RecID"))) {
-      store.claimed = static_cast<int>(grid->second.RowCount());
-    }
+    store.claimed = static_cast<int>(ClaimedRecIDs(session).size());
     Free_WorkGrids(session);
     return false;
   }

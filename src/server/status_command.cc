@@ -12,6 +12,7 @@
 #include "server/service_lookup.h"
 #include "server/store_login_check.h"
 #include "server/stream_operator.h"
+#include "server/tool_options.h"
 #include "server/trigger_retry.h"
 
 namespace halhq {
@@ -67,29 +68,16 @@ bool ParseRecId(const std::string& text, long long* id) {
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) {
-        o.error = a + " needs a value";
-      } else {
-        into = args[++i];
-      }
-    };
-    if (a == "--json") o.json = true;
-    else if (a == "--yes") o.yes = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--config") value(o.config);
-    else if (a == "--category") value(o.category);
-    else if (a == "--home") value(o.home);
-    else if (a == "--retry") value(o.retry);
-    else if (a == "--failed") value(o.failed);
-    else if (a == "--recid") value(o.recid);
-    else if (a == "--type") value(o.type);
-    else if (a == "--since") value(o.since);
-    else o.error = "unknown argument '" + a + "'";
-    if (!o.error.empty()) return o;
-  }
+  o.error = ReadToolOptions(args, {{"--json", &o.json}, {"--yes", &o.yes}, {"--help", &o.help}},
+                            {{"--config", &o.config},
+                             {"--category", &o.category},
+                             {"--home", &o.home},
+                             {"--retry", &o.retry},
+                             {"--failed", &o.failed},
+                             {"--recid", &o.recid},
+                             {"--type", &o.type},
+                             {"--since", &o.since}});
+  if (!o.error.empty()) return o;
   if (o.retry.empty() && (!o.type.empty() || !o.since.empty() || !o.recid.empty() || o.yes)) {
     o.error = "--recid, --type, --since and --yes go with --retry";
   } else if (!o.failed.empty() && !o.retry.empty()) {

@@ -84,17 +84,6 @@ StoreHealth Identity(const StoreRow& service) {
   return h;
 }
 
-// The RecIDs of this cycle's claim, as the TriggerGrid holds them.
-std::vector<std::string> ClaimedRecIDs(const Session& session) {
-  std::vector<std::string> ids;
-  auto grid = session.grids.find(kTriggerGrid);
-  if (grid == session.grids.end()) return ids;
-  for (size_t r = 0; r < grid->second.RowCount(); ++r) {
-    const std::string& id = grid->second.Cell(r, "RecID");
-    if (!IsBlank(id)) ids.push_back(id);
-  }
-  return ids;
-}
 
 void CountClaimOutcome(db::Connection& conn, const std::vector<std::string>& ids,
                        StoreCycle& store) {
@@ -118,6 +107,17 @@ long long MinutesBetween(const LocalTime& then, const LocalTime& now) {
     return d + hours{t.hour} + minutes{t.minute} + seconds{t.second};
   };
   return duration_cast<minutes>(at(now) - at(then)).count();
+}
+
+std::vector<std::string> ClaimedRecIDs(const Session& session) {
+  std::vector<std::string> ids;
+  auto grid = session.grids.find(kTriggerGrid);
+  if (grid == session.grids.end()) return ids;
+  for (size_t r = 0; r < grid->second.RowCount(); ++r) {
+    const std::string& id = grid->second.Cell(r, "RecID");
+    if (!IsBlank(id)) ids.push_back(id);
+  }
+  return ids;
 }
 
 QueueFigures ReadQueueFigures(db::Connection& conn, const std::string& co,

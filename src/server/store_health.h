@@ -55,6 +55,9 @@ StoreHealth ReadStoreHealth(const StoreRow& service, const Clock& clock);
 std::vector<StoreHealth> CollectStoreHealth(const std::vector<StoreRow>& services,
                                             const Clock& clock);
 
+// The RecIDs of this cycle's claim, as the TriggerGrid holds them.
+std::vector<std::string> ClaimedRecIDs(const Session& session);
+
 // The cycle's part: after a store's triggers were dispatched, counts the
 // triggers of this cycle's claim (the TriggerGrid) by final status and reads
 // the queue figures, on the company connection of `session`. A read that

@@ -70,12 +70,11 @@ std::string StoreKey(const Session& session) {
 // sent back, or -1 when the database refused (the tokens stay known and are
 // freed at a later pass).
 int ReleaseClaims(Session& session, const std::vector<long long>& tokens) {
-  std::vector<std::string> quoted;
-  for (long long token : tokens) quoted.push_back(QuotedStr(IntToStr(token)));
-  std::string list;
-  for (const std::string& q : quoted) list += (list.empty() ? "" : ", ") + q;
-  const std::string where =
-      " WHERE " + QueueScope(session) + " AND [Status] = 'P' AND [ProcessMacID] IN (" + list + ")";
+  std::vector<std::string> texts;
+  for (long long token : tokens) texts.push_back(IntToStr(token));
+  const std::string where = " WHERE " + QueueScope(session) +
+                            " AND [Status] = 'P' AND [ProcessMacID] IN (" +
+                            QuotedList(texts, static_cast<int>(texts.size()) - 1) + ")";
   int count = 0;
   try {
     count = static_cast<int>(
@@ -92,6 +91,15 @@ int ReleaseClaims(Session& session, const std::vector<long long>& tokens) {
   std::string error;
   if (!session.own_claims->Remove(StoreKey(session), tokens, &error)) LogLine(session, error);
   return count;
+}
+
+// When the database went away and every reconnect failed, the pass ends
+// there: marks it unreachable with the database's last message.
+bool NoteUnreachable(Session& session) {
+  if (!session.db.faults.unreachable) return false;
+  session.queue_pass.unreachable = true;
+  session.queue_pass.reason = session.db.faults.last_transient;
+  return true;
 }
 
 // Claims left by this server's earlier runs on this store (a crash, a kill,
@@ -177,10 +185,7 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
   } catch (const db::DbError& e) {
     LogLine(session, "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " +
                          db_name + "\r" + e.what());
-    if (session.db.faults.unreachable) {
-      session.queue_pass.unreachable = true;
-      session.queue_pass.reason = e.what();
-    }
+    NoteUnreachable(session);
     return;
   }
   if (rows.Empty()) {
@@ -197,9 +202,7 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
   LogLine(session, db_name + " - Triggers to Process : " + count);
   hq_LoadTriggerGrid(session, rows);
   hq_DispatchTriggers(session, handlers);
-  if (session.db.faults.unreachable) {
-    session.queue_pass.unreachable = true;
-    session.queue_pass.reason = session.db.faults.last_transient;
+  if (NoteUnreachable(session)) {
     LogLine(session, db_name + " - unreachable: " + OneLine(session.queue_pass.reason) +
                          "; its remaining claimed triggers are released when it can be reached "
                          "again");

@@ -55,6 +55,12 @@ void ReconnectingConnection::Reconnect() {
                 DbFault::kConnectionLost);
 }
 
+Connection& ReconnectingConnection::Ready() {
+  if (!in_transaction_) Reconnect();
+  if (broken_) throw TransactionGone();
+  return *inner_;
+}
+
 void ReconnectingConnection::Begin() {
   Watch([&] {
     if (!in_transaction_) Reconnect();
@@ -79,19 +85,11 @@ void ReconnectingConnection::Rollback() {
 }
 
 void ReconnectingConnection::Execute(const std::string& batch) {
-  Watch([&] {
-    if (!in_transaction_) Reconnect();
-    if (broken_) throw TransactionGone();
-    inner_->Execute(batch);
-  });
+  Watch([&] { Ready().Execute(batch); });
 }
 
 ResultSet ReconnectingConnection::Query(const std::string& sql, const Params& params) {
-  return Watch([&] {
-    if (!in_transaction_) Reconnect();
-    if (broken_) throw TransactionGone();
-    return inner_->Query(sql, params);
-  });
+  return Watch([&] { return Ready().Query(sql, params); });
 }
 
 }  // namespace halhq::db

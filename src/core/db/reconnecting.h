@@ -65,8 +65,11 @@ class ReconnectingConnection : public Connection {
   // Runs `fn` on the link; records a transient error and marks a lost link.
   template <typename Fn>
   auto Watch(Fn fn) -> decltype(fn());
-  // Outside a transaction, replaces a broken link first.
+  // Replaces a broken link.
   void Reconnect();
+  // The link for a statement: outside a transaction a broken one is replaced
+  // first; inside one whose link was lost the statement fails.
+  Connection& Ready();
 
   Factory factory_;
   ReconnectDelays delays_;
