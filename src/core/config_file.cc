@@ -177,6 +177,10 @@ bool ReadConfigFile(Session& session, const std::string& path) {
   // the cycle.
   session.env.QueryTimeout =
       std::max(1, ReadNumber(session, ini, "System", "QueryTimeout", Environment{}.QueryTimeout));
+  session.env.Workers =
+      std::max(0, ReadNumber(session, ini, "System", "Workers", Environment{}.Workers));
+  session.env.GroupCommit =
+      std::max(1, ReadNumber(session, ini, "System", "GroupCommit", Environment{}.GroupCommit));
   ReadReconcile(session, ini);
   session.env.ConfigFile = path;
   DeriveValues(session);

@@ -111,6 +111,16 @@ struct Environment {
   // the server opens.
   int QueryTimeout = 60;
 
+  // [System] Workers: how many stores a cycle works at once, each by its own
+  // worker with its own connections; 0 (the default) means one per processor
+  // core, 1 works them one after the other on the caller's thread.
+  int Workers = 0;
+
+  // [System] GroupCommit: up to this many documents of one claim share one
+  // transaction on the company database, each with its final status; 1 gives
+  // every document its own transaction.
+  int GroupCommit = 1;
+
   // [Logs] KeepDays: the days' log files (LOGS/halHQServer-yyyymmdd.log)
   // older than this many days are deleted; 0 keeps every file.
   int LogKeepDays = 30;
