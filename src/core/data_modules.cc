@@ -16,6 +16,37 @@ std::unique_ptr<db::Connection> Reconnecting(Session& session, DbSettings settin
       session.db.reconnect_delays, session.db.faults);
 }
 
+// The connection kept for `key` when it still answers; null when none is
+// kept or the kept one has gone bad (it is closed, and a new one opened).
+std::unique_ptr<db::Connection> TakeKept(Session& session, const std::string& key) {
+  std::unique_ptr<db::Connection> kept = session.db.kept.Take(key);
+  if (!kept) return nullptr;
+  try {
+    kept->Query("SELECT 1 AS N");
+    return kept;
+  } catch (const db::DbError&) {
+    return nullptr;
+  }
+}
+
+// A company connection: the kept one for `settings` when it answers, else a
+// new one. `key` is set to the settings' key.
+bool ConnectCompany(Session& session, const DbSettings& settings,
+                    std::unique_ptr<db::Connection>& connection, std::string& key) {
+  connection.reset();
+  key = KeptConnections::KeyOf(settings);
+  connection = TakeKept(session, key);
+  if (connection) return true;
+  try {
+    connection = Reconnecting(session, settings);
+    return true;
+  } catch (const db::DbError& e) {
+    session.ErrorText = "DataUHAL.HalcyonConnect - Failed to connect to database [" +
+                        settings.DBName + "]. Reason: " + e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ConnectDB_Common(Session& session) {
@@ -33,32 +64,24 @@ bool ConnectDB_Common(Session& session) {
 void CloseDB_Common(Session& session) { session.db.common.reset(); }
 
 bool ConnectDB_HAL(Session& session, const DbSettings& settings) {
-  session.db.halcyon.reset();
-  try {
-    session.db.halcyon = Reconnecting(session, settings);
-    return true;
-  } catch (const db::DbError& e) {
-    session.ErrorText = "DataUHAL.HalcyonConnect - Failed to connect to database [" +
-                        settings.DBName + "]. Reason: " + e.what();
-    return false;
-  }
+  return ConnectCompany(session, settings, session.db.halcyon, session.db.halcyon_key);
 }
 
 void Disconnect_HAL(Session& session) { session.db.halcyon.reset(); }
 
+void KeepDB_HAL(Session& session) {
+  session.db.kept.Keep(session.db.halcyon_key, std::move(session.db.halcyon));
+}
+
 bool ConnectDB_Remote(Session& session, const DbSettings& settings) {
-  session.db.remote.reset();
-  try {
-    session.db.remote = Reconnecting(session, settings);
-    return true;
-  } catch (const db::DbError& e) {
-    session.ErrorText = "DataUHAL.HalcyonConnect - Failed to connect to database [" +
-                        settings.DBName + "]. Reason: " + e.what();
-    return false;
-  }
+  return ConnectCompany(session, settings, session.db.remote, session.db.remote_key);
 }
 
 void CloseDB_Remote(Session& session) { session.db.remote.reset(); }
+
+void KeepDB_Remote(Session& session) {
+  session.db.kept.Keep(session.db.remote_key, std::move(session.db.remote));
+}
 
 bool ConnectDB_TIL(Session& session) {
   session.db.till.reset();

@@ -18,15 +18,21 @@ namespace halhq {
 bool ConnectDB_Common(Session& session);
 void CloseDB_Common(Session& session);
 
-// The company database of a service. Failure message:
+// The company database of a service. A connection kept for the same
+// settings (KeepDB_HAL) is used again when it still answers a one-line
+// query; one that does not is closed and a new one opened. Failure message:
 // "DataUHAL.HalcyonConnect - Failed to connect to database [db]. Reason: ...".
 bool ConnectDB_HAL(Session& session, const DbSettings& settings);
 void Disconnect_HAL(Session& session);
 inline void CloseDB_HAL(Session& session) { Disconnect_HAL(session); }
+// Hands the company connection to session.db.kept for the next cycle.
+void KeepDB_HAL(Session& session);
 
-// A second company connection; same message as ConnectDB_HAL.
+// A second company connection, kept and used again like the first; same
+// message as ConnectDB_HAL.
 bool ConnectDB_Remote(Session& session, const DbSettings& settings);
 void CloseDB_Remote(Session& session);
+void KeepDB_Remote(Session& session);
 
 // The local till database of the configuration's Local section. Failure
 // message: "DataUTIL.ConnectDB_TIL - Failed to connect to database [db]." CR ": ...".

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "core/log.h"
 #include "core/system_error.h"
@@ -20,7 +21,11 @@ struct Executor {
   Report report;
 };
 
+// The workers of a parallel cycle share the error files.
+std::mutex error_file_mutex;
+
 void SaveErrorFile(const std::string& path, const std::string& text) {
+  std::lock_guard<std::mutex> lock(error_file_mutex);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

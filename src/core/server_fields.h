@@ -1,6 +1,7 @@
 // The main window's process-wide fields, kept by the engine so that the Qt
 // window and the headless runner share them: the run interval, the category,
-// the stop flag, the service being processed and the Stores grid.
+// the stop flag and the Stores grid. The service being processed is in the
+// session's ServiceContext.
 #ifndef HALHQ_CORE_SERVER_FIELDS_H_
 #define HALHQ_CORE_SERVER_FIELDS_H_
 
@@ -56,6 +57,7 @@ class StoresGrid {
 struct CycleReport {
   int services = 0;
   int processed = 0;
+  bool stopped = false;  // a stop left stores unworked
   bool AllProcessed() const { return services > 0 && processed == services; }
 };
 
@@ -72,10 +74,6 @@ struct ServerFields {
   // service ("CO/Branch") it checked; both empty at the start of every cycle.
   std::string InfinityVerifyTime;
   std::string InfinityVerifyService;
-
-  // The service being processed.
-  std::string sSvrDefCO, sSvrDefBranch, sSvrDisplayName;
-  std::string sHALDBConnector, sHALHost, sHALDBase, sHALUser, sHALPswd, sHALOnAzure;
 
   std::string lblSvrCategory = "Service Category";
   StoresGrid grdStores;

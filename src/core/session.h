@@ -2,12 +2,15 @@
 // the service being processed, parameters and VAT rates, the SQL batch, the
 // trigger being dispatched, result slots, the last error, the database
 // connections and the work grids. The server owns one Session and passes it by
-// reference; two sessions in one process never see each other.
+// reference; when a cycle works stores in parallel, each worker has a session
+// of its own (server/store_workers.h). Two sessions in one process never see
+// each other; a session is used by one thread at a time.
 //
 // `ui` and `clock` are not owned and must outlive the session.
 #ifndef HALHQ_CORE_SESSION_H_
 #define HALHQ_CORE_SESSION_H_
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "core/db/connection.h"
 #include "core/db/reconnecting.h"
 #include "core/environment.h"
+#include "core/kept_connections.h"
 #include "core/operator.h"
 #include "core/own_claims.h"
 #include "core/records.h"
@@ -32,10 +36,14 @@ namespace halhq {
 // company connection; `till` the local till database. Each reconnects after
 // a lost link (core/db/reconnecting.h), waiting `reconnect_delays` between
 // attempts, and reports what it met in `faults` (declared first: the
-// connections report into it until they are gone).
+// connections report into it until they are gone). Company connections
+// between two cycles wait in `kept`, under the key their settings had when
+// they were opened (`halcyon_key`, `remote_key`).
 struct Databases {
   db::LinkFaults faults;
   db::ReconnectDelays reconnect_delays = db::DefaultReconnectDelays();
+  KeptConnections kept;
+  std::string halcyon_key, remote_key;
   std::unique_ptr<db::Connection> common;
   std::unique_ptr<db::Connection> halcyon;
   std::unique_ptr<db::Connection> remote;
@@ -68,6 +76,10 @@ struct Session {
   OwnClaims* own_claims = nullptr;
   // What the latest pass of a store's queue did beyond its triggers' statuses.
   QueuePass queue_pass;
+  // Set by another thread when the server is to stop: the dispatcher ends
+  // the pass after the document under way. Null while the cycle runs on the
+  // caller's thread, where a stop takes effect after the cycle. Not owned.
+  const std::atomic<bool>* stop_requested = nullptr;
   Operator& ui;
   Clock& clock;
 };

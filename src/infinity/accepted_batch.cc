@@ -24,9 +24,9 @@ std::string FilePart(const std::string& text) {
   return part;
 }
 
-std::string ServiceName(const Session& session, const ServerFields& fields) {
-  return session.ctx.ServiceHost + " " + session.ctx.ServiceDBName + " " + fields.sSvrDefCO + "/" +
-         fields.sSvrDefBranch;
+std::string ServiceName(const Session& session) {
+  return session.ctx.ServiceHost + " " + session.ctx.ServiceDBName + " " + session.ctx.ServiceCO + "/" +
+         session.ctx.ServiceBranch;
 }
 
 bool IsRecID(const std::string& line) {
@@ -58,19 +58,18 @@ bool ReadRecIDs(const std::string& path, std::vector<std::string>& rec_ids, std:
 
 }  // namespace
 
-std::string AcceptedTriggersFile(const Session& session, const ServerFields& fields) {
+std::string AcceptedTriggersFile(const Session& session) {
   const std::string identity = session.ctx.ServiceHost + "\n" + session.ctx.ServiceDBName + "\n" +
-                               fields.sSvrDefCO + "\n" + fields.sSvrDefBranch;
+                               session.ctx.ServiceCO + "\n" + session.ctx.ServiceBranch;
   return fmt::format("{}InfinityAccepted-{}-{}-{:016x}.txt", session.env.LogsPath,
-                     FilePart(fields.sSvrDefCO), FilePart(fields.sSvrDefBranch),
+                     FilePart(session.ctx.ServiceCO), FilePart(session.ctx.ServiceBranch),
                      StableHash(identity));
 }
 
-bool RememberAcceptedTriggers(Session& session, const ServerFields& fields,
-                              const std::vector<std::string>& rec_ids) {
-  const std::string path = AcceptedTriggersFile(session, fields);
+bool RememberAcceptedTriggers(Session& session, const std::vector<std::string>& rec_ids) {
+  const std::string path = AcceptedTriggersFile(session);
   std::string text = "# Infinity batch accepted by the platform, status not written: " +
-                     ServiceName(session, fields) + "\n";
+                     ServiceName(session) + "\n";
   for (const std::string& rec_id : rec_ids) text += rec_id + "\n";
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -86,8 +85,8 @@ bool RememberAcceptedTriggers(Session& session, const ServerFields& fields,
   return true;
 }
 
-bool MarkAcceptedTriggersDone(Session& session, const ServerFields& fields) {
-  const std::string path = AcceptedTriggersFile(session, fields);
+bool MarkAcceptedTriggersDone(Session& session) {
+  const std::string path = AcceptedTriggersFile(session);
   std::vector<std::string> rec_ids;
   std::string error;
   if (!ReadRecIDs(path, rec_ids, error)) {

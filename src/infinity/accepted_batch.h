@@ -21,25 +21,23 @@
 #include <string>
 #include <vector>
 
-#include "core/server_fields.h"
 #include "core/session.h"
 
 namespace halhq {
 
-// The file of the service: session.ctx.ServiceHost and ServiceDBName, the
-// default company and branch of `fields`, in session.env.LogsPath.
-std::string AcceptedTriggersFile(const Session& session, const ServerFields& fields);
+// The file of the service: session.ctx.ServiceHost, ServiceDBName,
+// ServiceCO and ServiceBranch, in session.env.LogsPath.
+std::string AcceptedTriggersFile(const Session& session);
 
 // Adds `rec_ids` to the service's file (the file and its folder are made when
 // missing) and syncs it to disk. False when the file cannot be written; the
 // log then says that the batch may be sent again.
-bool RememberAcceptedTriggers(Session& session, const ServerFields& fields,
-                              const std::vector<std::string>& rec_ids);
+bool RememberAcceptedTriggers(Session& session, const std::vector<std::string>& rec_ids);
 
 // Marks the service's remembered triggers done and removes the file. True
 // when no trigger is remembered any more; false, with a log line saying why,
 // when the file cannot be read or the status cannot be written.
-bool MarkAcceptedTriggersDone(Session& session, const ServerFields& fields);
+bool MarkAcceptedTriggersDone(Session& session);
 
 }  // namespace halhq
 

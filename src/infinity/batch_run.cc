@@ -24,7 +24,7 @@ constexpr int kPauseSliceMs = 100;
 // would otherwise leave the others' missing triggers unseeded for good).
 void VerifyWhenDue(Session& session, ServerFields& f) {
   const std::string now = NowTime(session);
-  const std::string service = f.sSvrDefCO + "/" + f.sSvrDefBranch;
+  const std::string service = session.ctx.ServiceCO + "/" + session.ctx.ServiceBranch;
   if (!f.InfinityVerifyTime.empty() && f.InfinityVerifyService == service &&
       TimeToSecs(now) <= TimeToSecs(f.InfinityVerifyTime) + kVerifyEverySeconds) {
     return;
@@ -34,25 +34,29 @@ void VerifyWhenDue(Session& session, ServerFields& f) {
   f.InfinityVerifyService = service;
 }
 
+bool StopRequested(const Session& session, const ServerFields& f) {
+  return f.lStopProcesses || (session.stop_requested && *session.stop_requested);
+}
+
 // False when a stop was requested before the pause was over.
 bool Pause(Session& session, const ServerFields& f, const InfinitySettings& settings) {
   const long long total_ms =
       static_cast<long long>(std::max(f.sInterval, settings.min_pause_seconds)) *
       settings.second_ms;
-  for (long long waited = 0; waited < total_ms && !f.lStopProcesses;) {
+  for (long long waited = 0; waited < total_ms && !StopRequested(session, f);) {
     const int slice = static_cast<int>(std::min<long long>(kPauseSliceMs, total_ms - waited));
     session.ui.WaitForEvents(slice);
     waited += slice;
   }
   session.ui.ProcessEvents();
-  return !f.lStopProcesses;
+  return !StopRequested(session, f);
 }
 
-bool Read_InfinityTriggers(Session& session, const ServerFields& f, db::ResultSet& triggers) {
+bool Read_InfinityTriggers(Session& session, db::ResultSet& triggers) {
   try {
     triggers = session.db.halcyon->Query(
-        "SELECT TOP(10) * FROM SvrHQTrig WITH (NOLOCK) WHERE [CO] = " + QuotedStr(f.sSvrDefCO) +
-        " AND [Branch] = " + QuotedStr(f.sSvrDefBranch) +
+        "SELECT TOP(10) * FROM SvrHQTrig WITH (NOLOCK) WHERE [CO] = " + QuotedStr(session.ctx.ServiceCO) +
+        " AND [Branch] = " + QuotedStr(session.ctx.ServiceBranch) +
         " AND [TxTp] = 'POSINF' AND [Status] = '0' AND [Text1] IN( 'POSCSH', 'POSASL', "
         "'POSCSR', 'POSART') ORDER BY [CreateDate], [CreateTime] ASC");
   } catch (const db::DbError& e) {
@@ -92,8 +96,7 @@ std::string FailureMessage(const InfinityRun& run, const std::string& error) {
 
 // The status of an accepted batch: when it cannot be written, the triggers
 // are remembered and marked done at the next run instead of being sent again.
-void EndAcceptedBatch(Session& session, const ServerFields& fields,
-                      const std::vector<std::string>& rec_ids) {
+void EndAcceptedBatch(Session& session, const std::vector<std::string>& rec_ids) {
   bool written = false;
   try {
     written = Update_InfinityTriggerStatus(session, rec_ids, "9", "Successfully Processed!");
@@ -101,15 +104,14 @@ void EndAcceptedBatch(Session& session, const ServerFields& fields,
     // The server date could not be read; ServerDate has reported it.
   }
   if (!written) {
-    RememberAcceptedTriggers(session, fields, rec_ids);
+    RememberAcceptedTriggers(session, rec_ids);
     return;
   }
   ClearSQL(session.batch);
   LogLine(session, " ");
 }
 
-void Process_InfinityBatch(Session& session, const ServerFields& fields,
-                           const db::ResultSet& triggers, const InfinitySettings& settings) {
+void Process_InfinityBatch(Session& session, const db::ResultSet& triggers, const InfinitySettings& settings) {
   InfinityRun run = LoadRunSettings(session);
   std::string error;
   const bool sent = SameText(Trim(triggers.AsString(0, "TxTp")), "POSINF") &&
@@ -119,20 +121,19 @@ void Process_InfinityBatch(Session& session, const ServerFields& fields,
                                  FailureMessage(run, error));
     return;
   }
-  EndAcceptedBatch(session, fields, TriggerRecIDs(triggers));
+  EndAcceptedBatch(session, TriggerRecIDs(triggers));
 }
 
 }  // namespace
 
-void InfinityTimerTimer(Session& session, const ServerFields& fields,
-                        const InfinitySettings& settings) {
+void InfinityTimerTimer(Session& session, const InfinitySettings& settings) {
   session.ui.ProcessEvents();
-  if (!MarkAcceptedTriggersDone(session, fields)) return;
-  LogLine(session, "Reading Infinity Transaction Triggers for: [" + fields.sSvrDefCO + " - " +
-                       fields.sSvrDefBranch + "]");
+  if (!MarkAcceptedTriggersDone(session)) return;
+  LogLine(session, "Reading Infinity Transaction Triggers for: [" + session.ctx.ServiceCO + " - " +
+                       session.ctx.ServiceBranch + "]");
   db::ResultSet triggers;
-  if (!Read_InfinityTriggers(session, fields, triggers)) return;
-  Process_InfinityBatch(session, fields, triggers, settings);
+  if (!Read_InfinityTriggers(session, triggers)) return;
+  Process_InfinityBatch(session, triggers, settings);
   ClearSQL(session.batch);
 }
 
@@ -143,7 +144,7 @@ void Prepare_InfinityRun(Session& session, ServerFields& fields, const InfinityS
     LogLine(session, "Infinity Rewards batch left for the next run: the server is stopping");
     return;
   }
-  InfinityTimerTimer(session, fields, settings);
+  InfinityTimerTimer(session, settings);
 }
 
 }  // namespace halhq

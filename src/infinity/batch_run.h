@@ -34,16 +34,17 @@ struct InfinitySettings {
   InfinityTimeouts timeouts;
 };
 
-// The step for the service selected in `fields` (sSvrDefCO, sSvrDefBranch,
-// sInterval, the stop flag lStopProcesses and the last verification
-// InfinityVerifyTime / InfinityVerifyService). Reports its failures itself; throws nothing but
+// The step for the service selected in session.ctx (ServiceCO,
+// ServiceBranch), with from `fields` the interval sInterval, the stop flag
+// lStopProcesses and the last verification InfinityVerifyTime /
+// InfinityVerifyService; a stop requested of a worker (session.stop_requested)
+// ends the pause too. Reports its failures itself; throws nothing but
 // what the server date read raises (db::DbError, already reported).
 void Prepare_InfinityRun(Session& session, ServerFields& fields, const InfinitySettings& settings);
 
 // Reads the pending triggers and sends one batch: the part of the step after
 // the pause.
-void InfinityTimerTimer(Session& session, const ServerFields& fields,
-                        const InfinitySettings& settings);
+void InfinityTimerTimer(Session& session, const InfinitySettings& settings);
 
 }  // namespace halhq
 

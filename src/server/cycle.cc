@@ -32,9 +32,7 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
   }
   store.reached = true;
   ReadInfinitySwitch(session, f);
-  LogLine(session, "Store : [" + f.sHALDBase + "] " + f.sSvrDisplayName);
-  session.ctx.ServiceHost = f.sHALHost;
-  session.ctx.ServiceDBName = f.sHALDBase;
+  LogLine(session, "Store : [" + session.ctx.ServiceDBName + "] " + session.ctx.ServiceName);
   steps.ClaimTriggers(session);
   store.retried = session.queue_pass.retried;
   store.released = session.queue_pass.released;
@@ -55,12 +53,13 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
 }
 
 // One service, numbered `number` of `count`; true when it ran to its end.
-// An unexpected error is logged and the service's database released.
+// Its connections are kept for the next cycle when it did; an unexpected
+// error is logged and the service's connections closed.
 bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, int number,
                     int count, StoreCycle& store) {
   const std::string position = IntToStr(number) + " of " + IntToStr(count);
   LogLine(session, "------->> Processing Server: " + position);
-  if (!ConnectDB_HAL(session, CompanySettings(f))) {
+  if (!ConnectDB_HAL(session, CompanySettings(session.ctx))) {
     LogLine(session, session.ErrorText);
     store.error = session.ErrorText;
     return false;
@@ -73,9 +72,13 @@ bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, 
     Free_WorkGrids(session);
     LogLine(session, "Processing ERROR: unexpected error on server " + position + ": " + e.what());
   }
-  Disconnect_HAL(session);
-  CloseDB_Remote(session);  // opened by a debtor master change, if any
-  if (!done) return false;
+  if (!done) {
+    Disconnect_HAL(session);
+    CloseDB_Remote(session);  // opened by a debtor master change, if any
+    return false;
+  }
+  KeepDB_HAL(session);
+  KeepDB_Remote(session);
   LogLine(session, "------->> Processing Server: " + IntToStr(number) + " / " + IntToStr(count) +
                        " ... DONE");
   LogLine(session, " ");
@@ -84,23 +87,41 @@ bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, 
 
 }  // namespace
 
-bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps) {
+bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps,
+                      StoreWorkers& workers) {
   const std::vector<StoreRow>& rows = fields.grdStores.Rows();
   fields.sSvrCount = static_cast<int>(fields.grdStores.ServiceCount());
   fields.LastCycle = {fields.sSvrCount, 0};
   fields.StoreCycles.resize(fields.sSvrCount);
   fields.InfinityVerifyTime.clear();
   fields.InfinityVerifyService.clear();
-  for (int i = 0; i < fields.sSvrCount; ++i) {
-    SelectService(session, fields, rows[i]);
-    StoreCycleTimer timer(fields.StoreCycles[i]);
-    if (ProcessService(session, fields, steps, i + 1, fields.sSvrCount, fields.StoreCycles[i])) {
-      ++fields.LastCycle.processed;
-    }
+  const int count = fields.sSvrCount;
+  // Per store, written only by the worker that works it.
+  std::vector<char> begun(count, 0), worked(count, 0);
+  std::vector<StoreCycle>& cycles = fields.StoreCycles;
+  workers.Run(session, fields, count, [&](Session& s, ServerFields& f, int i) {
+    begun[i] = 1;
+    SelectService(s, rows[i]);
+    StoreCycleTimer timer(cycles[i]);
+    worked[i] = ProcessService(s, f, steps, i + 1, count, cycles[i]);
+    timer.Finish(s.clock);
+    return worked[i] != 0;
+  });
+  for (int i = 0; i < count; ++i) {
+    if (worked[i]) ++fields.LastCycle.processed;
+    if (begun[i]) continue;
+    fields.LastCycle.stopped = true;
+    StoreCycleTimer timer(cycles[i]);
+    cycles[i].error = "not worked in this cycle: the server was stopping";
     timer.Finish(session.clock);
   }
   LogCycleSummary(session, fields);
   return true;
+}
+
+bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps) {
+  StoreWorkers workers;
+  return Process_Services(session, fields, steps, workers);
 }
 
 }  // namespace halhq

@@ -22,6 +22,7 @@
 #include "core/server_fields.h"
 #include "core/session.h"
 #include "infinity/batch_run.h"
+#include "server/store_workers.h"
 #include "server/trigger_control.h"
 
 namespace halhq {
@@ -35,9 +36,17 @@ struct CycleSteps {
       [](Session& s, ServerFields& f) { Prepare_InfinityRun(s, f, InfinitySettings{}); };
 };
 
-// Processes every service of fields.grdStores in grid order, leaves the
-// counts in fields.LastCycle and each store's figures in fields.StoreCycles,
-// and ends with one summary line per store (cycle_summary.h). Always true.
+// Processes every service of fields.grdStores, by `workers`
+// (server/store_workers.h: in grid order, or several at once by
+// [System] Workers), leaves the counts in fields.LastCycle and each store's
+// figures in fields.StoreCycles, and ends with one summary line per store in
+// grid order (cycle_summary.h). A store left unworked by a stop says so in
+// its figures. Company connections are kept for the next cycle in the
+// sessions that worked them. Always true.
+bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps,
+                      StoreWorkers& workers);
+// The same with workers made for this one cycle (their connections close at
+// its end; the caller's own session keeps its).
 bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps);
 
 }  // namespace halhq

@@ -32,16 +32,21 @@ bool ServerController::MainTimerTimer() {
   if (in_cycle_) return true;
   in_cycle_ = true;
   session_.ui.ProcessEvents();
-  Process_Services(session_, fields_, steps_);
-  alerts_.Review(session_, fields_);
+  Process_Services(session_, fields_, steps_, workers_);
+  // A cycle cut short by a stop says nothing new about the stores it left.
+  if (!fields_.LastCycle.stopped) alerts_.Review(session_, fields_);
   in_cycle_ = false;
-  if (fields_.lStopProcesses) return false;
+  if (fields_.lStopProcesses) {
+    workers_.CloseConnections(session_);
+    return false;
+  }
   session_.ui.ProcessEvents();
   return true;
 }
 
 void ServerController::Close() {
   session_.ui.ProcessEvents();
+  workers_.CloseConnections(session_);
   CloseDB_HAL(session_);
   CloseDB_Common(session_);
 }

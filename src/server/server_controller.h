@@ -8,7 +8,10 @@
 //
 // Cycles never overlap: a tick that arrives while a cycle runs does nothing.
 // The interval counts from the end of one cycle. Stop only sets the flag; the
-// cycle running, or the one the armed timer starts next, runs to its end.
+// cycle running, or the one the armed timer starts next, runs to its end when
+// it works its stores one after the other; when workers work them in parallel
+// (server/store_workers.h) each ends after the document under way. Once
+// stopped, the connections kept between cycles are closed.
 #ifndef HALHQ_SERVER_SERVER_CONTROLLER_H_
 #define HALHQ_SERVER_SERVER_CONTROLLER_H_
 
@@ -51,8 +54,8 @@ class ServerController {
   bool Running() const { return !fields_.lStopProcesses; }
   bool InCycle() const { return in_cycle_; }
 
-  // Closes the company and Common connections. Not during a cycle: the shell
-  // defers a close until the cycle has ended.
+  // Closes the company and Common connections, the workers' included. Not
+  // during a cycle: the shell defers a close until the cycle has ended.
   void Close();
 
   ServerFields& fields() { return fields_; }
@@ -66,6 +69,8 @@ class ServerController {
   // This process's claim tokens, made by StartUp; the session points at them.
   std::unique_ptr<OwnClaims> own_claims_;
   ServerFields fields_;
+  // The workers of the cycles and the connections they keep between them.
+  StoreWorkers workers_;
   bool in_cycle_ = false;
   AlertMonitor alerts_;
 };

@@ -2,16 +2,7 @@
 
 namespace halhq {
 
-void SelectService(Session& session, ServerFields& f, const StoreRow& row) {
-  f.sSvrDefCO = row.DefCO;
-  f.sSvrDefBranch = row.DefBranch;
-  f.sSvrDisplayName = row.DisplayName;
-  f.sHALHost = row.LocDBHost;
-  f.sHALDBase = row.LocDBDBase;
-  f.sHALUser = row.LocDBUser;
-  f.sHALPswd = row.LocDBPswd;
-  f.sHALDBConnector = row.LocDBConnector;
-  f.sHALOnAzure = row.LocDBOnAzure;
+void SelectService(Session& session, const StoreRow& row) {
   ServiceContext& ctx = session.ctx;
   ctx.ServiceName = row.DisplayName;
   ctx.ServiceConnector = row.LocDBConnector;
@@ -26,8 +17,9 @@ void SelectService(Session& session, ServerFields& f, const StoreRow& row) {
                   "N"};
 }
 
-DbSettings CompanySettings(const ServerFields& f) {
-  return {f.sHALDBConnector, f.sHALHost, f.sHALUser, f.sHALPswd, f.sHALDBase, f.sHALOnAzure};
+DbSettings CompanySettings(const ServiceContext& ctx) {
+  return {ctx.ServiceConnector, ctx.ServiceHost,   ctx.ServiceUser,
+          ctx.ServicePswd,      ctx.ServiceDBName, ctx.ServiceOnAzure};
 }
 
 }  // namespace halhq

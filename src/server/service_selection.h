@@ -1,6 +1,6 @@
 // Makes one service of the Stores grid the one being processed: its row is
-// copied into the server's fields (sSvrDefCO, sHALHost ...) and into the
-// service context that the log-in and every handler read.
+// copied into the session's service context, which the log-in and every
+// handler read.
 #ifndef HALHQ_SERVER_SERVICE_SELECTION_H_
 #define HALHQ_SERVER_SERVICE_SELECTION_H_
 
@@ -10,10 +10,10 @@
 
 namespace halhq {
 
-void SelectService(Session& session, ServerFields& fields, const StoreRow& row);
+void SelectService(Session& session, const StoreRow& row);
 
 // The company database settings of the selected service.
-DbSettings CompanySettings(const ServerFields& fields);
+DbSettings CompanySettings(const ServiceContext& ctx);
 
 }  // namespace halhq
 

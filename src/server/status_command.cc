@@ -99,7 +99,7 @@ std::vector<StoreHealth> ReadHealth(Session& session, ServerFields& fields) {
   for (const StoreRow& service : Services(fields)) {
     StoreHealth h = ReadStoreHealth(service, session.clock);
     if (h.reachable) {
-      std::string why = CheckStoreLogIn(session, fields, service);
+      std::string why = CheckStoreLogIn(session, service);
       if (!why.empty()) {
         h.reachable = false;
         h.error = why;

@@ -13,9 +13,9 @@ std::string LogInFailure(const std::string& reason) {
   return IsBlank(reason) ? "log-in failed" : "log-in failed: " + OneLine(reason);
 }
 
-std::string CheckStoreLogIn(Session& session, ServerFields& fields, const StoreRow& service) {
-  SelectService(session, fields, service);
-  if (!ConnectDB_HAL(session, CompanySettings(fields))) return OneLine(session.ErrorText);
+std::string CheckStoreLogIn(Session& session, const StoreRow& service) {
+  SelectService(session, service);
+  if (!ConnectDB_HAL(session, CompanySettings(session.ctx))) return OneLine(session.ErrorText);
   sld_CreateWorkGrids(session);
   std::string why;
   if (!sli_LogIn(session)) why = LogInFailure(session.ErrorText);

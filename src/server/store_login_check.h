@@ -2,7 +2,7 @@
 // database is connected and the server user logged in exactly as the cycle
 // does, then everything is released. The status tool checks every store so.
 //
-//   std::string why = CheckStoreLogIn(session, fields, row);
+//   std::string why = CheckStoreLogIn(session, row);
 //   // "" or "log-in failed: Password is INVALID" or the connection's message
 #ifndef HALHQ_SERVER_STORE_LOGIN_CHECK_H_
 #define HALHQ_SERVER_STORE_LOGIN_CHECK_H_
@@ -19,12 +19,12 @@ namespace halhq {
 std::string LogInFailure(const std::string& reason);
 
 // Connects the company database of `service` and runs the server's log-in
-// (session.env must hold the configuration; the selected service of
-// `fields` and the context become this store's). "" when both succeed; else
+// (session.env must hold the configuration; the context becomes this
+// store's). "" when both succeed; else
 // the connection's message or LogInFailure(reason). The log-in opens
 // today's accounting period when it is the first day of use, as the next
 // cycle would. Boxes go to session.ui.
-std::string CheckStoreLogIn(Session& session, ServerFields& fields, const StoreRow& service);
+std::string CheckStoreLogIn(Session& session, const StoreRow& service);
 
 }  // namespace halhq
 

@@ -237,6 +237,8 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     // The database went away and every reconnect failed: the rest of the
     // claim waits for the next pass, which releases it.
     if (session.db.faults.unreachable) return;
+    // The server is stopping: the rest of the claim goes back to waiting.
+    if (session.stop_requested && *session.stop_requested) return;
     LoadTriggerValues(grid, i, t);
     std::string progress = ProgressLine(t, i + 1, n);
     LogLine(session, progress);

@@ -61,7 +61,7 @@ TEST_F(BatchRunTest, AcceptedBatchEndsEveryTriggerDone) {
 TEST_F(BatchRunTest, AcceptedBatchWhoseStatusFailsIsNeverSentAgain) {
   AddCashSale("INV001", "08:00:00");
   AddCashSale("INV002", "08:01:00");
-  const std::string kept = AcceptedTriggersFile(session, fields);
+  const std::string kept = AcceptedTriggersFile(session);
   {
     testing::TableChanges changes(company());
     changes.ReadOnlyView("SvrHQTrig");
@@ -101,20 +101,26 @@ TEST_F(BatchRunTest, RememberedTriggersBelongToTheirServiceAndStillWaiting) {
     return Scalar(std::string("SELECT [RecID] FROM SvrHQTrig WHERE [DocNo] = ") +
                   QuotedStr(doc_no));
   };
-  ServerFields other = fields;
-  other.sSvrDefBranch = "002";
-  const std::string kept = AcceptedTriggersFile(session, fields);
-  EXPECT_NE(kept, AcceptedTriggersFile(session, other));
+  // The same store database's other branch, as a second service.
+  auto as_other_service = [&](auto&& step) {
+    session.ctx.ServiceBranch = "002";
+    auto result = step();
+    session.ctx.ServiceBranch = "001";
+    return result;
+  };
+  const std::string kept = AcceptedTriggersFile(session);
+  const std::string other = as_other_service([&] { return AcceptedTriggersFile(session); });
+  EXPECT_NE(kept, other);
   EXPECT_EQ(kept.rfind(session.env.LogsPath + "InfinityAccepted-01-001-", 0), 0u) << kept;
-  ASSERT_TRUE(RememberAcceptedTriggers(session, other, {id("INV003")}));
-  ASSERT_TRUE(RememberAcceptedTriggers(session, fields, {id("INV001"), id("INV002")}));
+  ASSERT_TRUE(as_other_service([&] { return RememberAcceptedTriggers(session, {id("INV003")}); }));
+  ASSERT_TRUE(RememberAcceptedTriggers(session, {id("INV001"), id("INV002")}));
   std::ofstream(kept, std::ios::app) << id("INV003");  // a line cut short
-  EXPECT_TRUE(MarkAcceptedTriggersDone(session, fields));
+  EXPECT_TRUE(MarkAcceptedTriggersDone(session));
   EXPECT_EQ(TriggerState("INV001"), "9|Successfully Processed!");
   EXPECT_EQ(TriggerState("INV002"), "5|failed");
   EXPECT_EQ(TriggerState("INV003"), "0|");
   EXPECT_FALSE(std::filesystem::exists(kept));
-  EXPECT_TRUE(std::filesystem::exists(AcceptedTriggersFile(session, other)));
+  EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST_F(BatchRunTest, NoPendingTriggersMakesNoCall) {

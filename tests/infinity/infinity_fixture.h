@@ -36,8 +36,8 @@ class InfinityFixture : public SessionFixture {
     session.ctx.ServiceHost = "hq-host";
     session.ctx.ServiceDBName = "store1.db";
     session.env.LogsPath = session.env.ExePath + "LOGS/";
-    fields.sSvrDefCO = "01";
-    fields.sSvrDefBranch = "001";
+    session.ctx.ServiceCO = "01";
+    session.ctx.ServiceBranch = "001";
     fields.sInterval = 5;
     fields.lStopProcesses = false;
     settings.second_ms = 1;

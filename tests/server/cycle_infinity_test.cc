@@ -84,6 +84,7 @@ TEST_F(CycleInfinityTest, EveryStoreWithTheStepOnIsSeededAndSent) {
   };
   ServerController controller(session, std::move(steps));
   ASSERT_TRUE(controller.StartUp(f.Options()));
+  session.env.Workers = 1;  // the platform's requests in grid order
   controller.Start();
   ASSERT_TRUE(controller.MainTimerTimer());
 

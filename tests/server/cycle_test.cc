@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <regex>
 #include <stdexcept>
 
@@ -25,7 +26,10 @@ class CycleTest : public ::testing::Test {
   // step records the company and branch it ran for.
   void StartUp(CycleSteps steps = {}) {
     steps.ClaimTriggers = [this, claim = steps.ClaimTriggers](Session& s) {
-      claimed.push_back(s.ctx.CO + "/" + s.ctx.Branch);
+      {
+        std::lock_guard<std::mutex> lock(claimed_mutex);  // workers claim in parallel
+        claimed.push_back(s.ctx.CO + "/" + s.ctx.Branch);
+      }
       EXPECT_NE(s.db.halcyon, nullptr);
       EXPECT_EQ(s.grids.count("TriggerGrid"), 1u);
       claim(s);
@@ -51,6 +55,7 @@ class CycleTest : public ::testing::Test {
   RecordingOperator ui;
   Session session{ui, f.clock};
   std::unique_ptr<ServerController> controller;
+  std::mutex claimed_mutex;
   std::vector<std::string> claimed;
 };
 
@@ -58,6 +63,7 @@ TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
   f.AddService({"01", "001", "Main Street", "gone.db", 5, /*create=*/false});
   f.AddService({"02", "001", "Harbour", "store2.db"});
   StartUp();
+  session.env.Workers = 1;  // the log and the context of stores worked in grid order
   controller->Start();
   ui.log.clear();
   ASSERT_TRUE(controller->MainTimerTimer());
@@ -163,6 +169,7 @@ TEST_F(CycleTest, StopDuringACycleTakesEffectAfterIt) {
     if (s.ctx.CO == "01") controller->Stop();
   };
   StartUp(std::move(steps));
+  session.env.Workers = 1;  // stores worked one after the other
   controller->Start();
   EXPECT_FALSE(controller->MainTimerTimer());
   EXPECT_EQ(controller->fields().LastCycle.processed, 2);

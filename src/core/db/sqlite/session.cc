@@ -86,12 +86,25 @@ void SqliteConnection::Fail() const {
   throw DbError(sqlite3_errmsg(db_), transient ? DbFault::kTransient : DbFault::kData);
 }
 
+// A file deleted or replaced (a store restored from a backup) while this
+// connection held it open: its statements would go to the old file, which no
+// one reads any more. The link counts as lost, so the caller opens the file
+// anew. Checked before each unit of work, never inside a transaction.
+void SqliteConnection::CheckFileInPlace() const {
+  int moved = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+    throw DbError("The database file was moved, replaced or deleted while it was open",
+                  DbFault::kConnectionLost);
+  }
+}
+
 void SqliteConnection::Exec(const std::string& sqlite_sql) {
   if (sqlite3_exec(db_, sqlite_sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
 
 void SqliteConnection::Begin() {
   if (in_transaction_) throw DbError("A transaction is already active");
+  CheckFileInPlace();
   // IMMEDIATE takes the write lock now, so a second process waits here
   // instead of failing when it later upgrades a read lock.
   Exec("BEGIN IMMEDIATE");
@@ -114,6 +127,7 @@ void SqliteConnection::Rollback() {
 void SqliteConnection::ExecuteScript(const std::string& script) { Exec(script); }
 
 void SqliteConnection::Execute(const std::string& batch) {
+  if (!in_transaction_) CheckFileInPlace();
   for (const std::string& statement : SplitStatements(batch)) ExecuteStatement(statement);
 }
 
@@ -141,6 +155,7 @@ void SqliteConnection::ExecuteStatement(const std::string& statement) {
 // SQLite prepares one statement per call, so a text of several is run one
 // statement after another: none of them is left out unseen.
 ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) {
+  if (!in_transaction_) CheckFileInPlace();
   return QueryStatements(sql, [&](const std::string& statement) {
     return QueryStatement(statement, params);
   });

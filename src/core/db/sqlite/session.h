@@ -60,6 +60,7 @@ class SqliteConnection : public Connection {
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
   void Exec(const std::string& sqlite_sql);
   [[noreturn]] void Fail() const;
+  void CheckFileInPlace() const;
 
   sqlite3* db_;
   const Clock& clock_;
