@@ -19,22 +19,25 @@
 
 namespace halhq::testing {
 
-// The configuration file of the demo in `demo.folder`, written to `path`.
-inline void WriteDemoConfig(const demo::DemoOptions& demo, const std::string& path) {
-  std::ofstream(path) << "[Common]\nConnector=SQLite\nHost=" << demo.folder
+// The configuration file of the demo in `demo.folder`, written to `path`,
+// with the lines of its [System] section (e.g. "Workers=4\n").
+inline void WriteDemoConfig(const demo::DemoOptions& demo, const std::string& path,
+                            const std::string& system = "") {
+  std::ofstream(path) << "[System]\n"
+                      << system << "[Common]\nConnector=SQLite\nHost=" << demo.folder
                       << "\nDBName=common.db\nServicePswd=" << demo.service_password << "\n";
 }
 
-// Writes dir/MSHelp16.cnf, starts up with the program in dir/bin and its home
-// in dir/home, and runs one cycle. False when the start-up failed (its
-// reasons are in what `ui` recorded).
+// Writes dir/MSHelp16.cnf (with `system` in its [System] section), starts up
+// with the program in dir/bin and its home in dir/home, and runs one cycle.
+// False when the start-up failed (its reasons are in what `ui` recorded).
 inline bool RunDemoCycle(const demo::DemoOptions& demo, const TempDir& dir, Operator& ui,
-                         Clock& clock) {
+                         Clock& clock, const std::string& system = "") {
   StartOptions options;
   options.program_file = dir.File("bin/halHQServer");
   options.home_dir = dir.File("home");
   options.config_file = dir.File("MSHelp16.cnf");
-  WriteDemoConfig(demo, options.config_file);
+  WriteDemoConfig(demo, options.config_file, system);
   Session session(ui, clock);
   ServerFields fields;
   if (!RunStartUp(session, fields, options)) return false;
