@@ -47,6 +47,18 @@ bool ConnectCompany(Session& session, const DbSettings& settings,
   }
 }
 
+// A database server's connection is worth keeping: connecting costs round
+// trips and a log-in. An SQLite file opens in a moment, while an open one
+// holds its schema and pages in memory (most of a megabyte per store), so it
+// is closed.
+void Keep(Session& session, const std::string& key, std::unique_ptr<db::Connection>& connection) {
+  if (connection && connection->Backend() != "SQLite") {
+    session.db.kept.Keep(key, std::move(connection));
+  }
+  connection.reset();
+}
+
+
 }  // namespace
 
 bool ConnectDB_Common(Session& session) {
@@ -69,9 +81,7 @@ bool ConnectDB_HAL(Session& session, const DbSettings& settings) {
 
 void Disconnect_HAL(Session& session) { session.db.halcyon.reset(); }
 
-void KeepDB_HAL(Session& session) {
-  session.db.kept.Keep(session.db.halcyon_key, std::move(session.db.halcyon));
-}
+void KeepDB_HAL(Session& session) { Keep(session, session.db.halcyon_key, session.db.halcyon); }
 
 bool ConnectDB_Remote(Session& session, const DbSettings& settings) {
   return ConnectCompany(session, settings, session.db.remote, session.db.remote_key);
@@ -79,9 +89,7 @@ bool ConnectDB_Remote(Session& session, const DbSettings& settings) {
 
 void CloseDB_Remote(Session& session) { session.db.remote.reset(); }
 
-void KeepDB_Remote(Session& session) {
-  session.db.kept.Keep(session.db.remote_key, std::move(session.db.remote));
-}
+void KeepDB_Remote(Session& session) { Keep(session, session.db.remote_key, session.db.remote); }
 
 bool ConnectDB_TIL(Session& session) {
   session.db.till.reset();

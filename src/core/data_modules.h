@@ -25,7 +25,9 @@ void CloseDB_Common(Session& session);
 bool ConnectDB_HAL(Session& session, const DbSettings& settings);
 void Disconnect_HAL(Session& session);
 inline void CloseDB_HAL(Session& session) { Disconnect_HAL(session); }
-// Hands the company connection to session.db.kept for the next cycle.
+// Hands the company connection to session.db.kept for the next cycle when
+// it is a database server's; an SQLite file's is closed (it reopens in a
+// moment, and an open one holds its schema in memory).
 void KeepDB_HAL(Session& session);
 
 // A second company connection, kept and used again like the first; same

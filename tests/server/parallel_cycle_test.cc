@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -15,6 +15,8 @@
 #include "server/health_fixture.h"
 #include "server/server_controller.h"
 #include "support/recording_operator.h"
+#include "support/test_databases.h"
+#include "support/test_server_restart.h"
 
 namespace halhq {
 namespace {
@@ -49,13 +51,16 @@ class ParallelCycleTest : public ::testing::Test {
       const std::string file = "store" + IntToStr(s) + ".db";
       f.AddService({co, "001", "Store " + IntToStr(s), file});
       files.push_back(file);
-      for (int n = 1; n <= triggers; ++n) {
-        TrigRow t{"0", "POSCSH", day, "08:00:00", "", "", ""};
-        t.co = co;
-        t.doc_no = "INV" + IntToStr(n);
-        f.InsertTrigger(file, t);
-      }
+      for (int n = 1; n <= triggers; ++n) AddSale(file, co, "INV" + IntToStr(n));
     }
+  }
+
+  // A waiting cash sale's trigger in `file`.
+  void AddSale(const std::string& file, const std::string& co, const std::string& doc_no) {
+    TrigRow t{"0", "POSCSH", day, "08:00:00", "", "", ""};
+    t.co = co;
+    t.doc_no = doc_no;
+    f.InsertTrigger(file, t);
   }
 
   // Starts the server with `workers` workers; the sales handler marks each
@@ -168,26 +173,48 @@ TEST_F(ParallelCycleTest, StopEndsEachWorkerAfterItsDocumentAndLosesNothing) {
   for (const auto& [document, times] : handled) EXPECT_EQ(times, 1) << document;
 }
 
-TEST_F(ParallelCycleTest, CompanyConnectionIsKeptAndAReplacedDatabaseOpenedAnew) {
-  SKIP_ON_TEST_SERVER("a database file replaced under its open connection");
+TEST_F(ParallelCycleTest, DatabaseServerConnectionIsKeptBetweenCycles) {
   AddStores(1, 1);
   StartUp(1);
   ASSERT_TRUE(controller->MainTimerTimer());
   EXPECT_EQ(CountStatus("store1.db", "9"), 1);
-  EXPECT_EQ(session.db.kept.size(), 1u);
-
-  // The store's database restored from elsewhere: a new file in its place.
-  for (const char* part : {"", "-wal", "-shm"}) {
-    std::filesystem::remove(f.dir.File(std::string("store1.db") + part));
-  }
-  f.CreateStore("store1.db", "01", "001");
-  TrigRow t{"0", "POSCSH", day, "08:00:00", "", "", ""};
-  t.doc_no = "INV-NEW";
-  f.InsertTrigger("store1.db", t);
+  // A database server's connection is kept; an SQLite file's is closed.
+  EXPECT_EQ(session.db.kept.size(), testing::OnTestServer() ? 1u : 0u);
+  AddSale("store1.db", "01", "INV-NEXT");
   ASSERT_TRUE(controller->MainTimerTimer());
-  EXPECT_EQ(CountStatus("store1.db", "9"), 1) << "the new file's trigger was posted";
-  EXPECT_EQ(CountStatus("store1.db", "0"), 0);
-  EXPECT_EQ(handled.count("01/INV-NEW"), 1u);
+  EXPECT_EQ(CountStatus("store1.db", "9"), 2);
+  EXPECT_EQ(handled.count("01/INV-NEXT"), 1u);
+}
+
+// The T-SQL server restarted between two cycles: the kept connection no
+// longer answers and a new one is opened before the store is worked. Runs
+// only with HALHQ_TSQL_START (scripts/test-odbc runs it alone, after the
+// other suites, since it stops the server).
+class KeptConnectionOutageTest : public ParallelCycleTest {
+ protected:
+  void SetUp() override {
+    const char* start = std::getenv("HALHQ_TSQL_START");
+    if (!start || !testing::OnTestServer()) {
+      GTEST_SKIP() << "Needs the T-SQL server and its start script in HALHQ_TSQL_START";
+    }
+    start_ = start;
+  }
+  std::string start_;
+};
+
+TEST_F(KeptConnectionOutageTest, KeptConnectionOfARestartedServerIsOpenedAnew) {
+  AddStores(1, 1);
+  StartUp(1);
+  ASSERT_TRUE(controller->MainTimerTimer());
+  ASSERT_EQ(session.db.kept.size(), 1u);
+  ASSERT_EQ(testing::RunWithoutOurDescriptors(start_ + " --stop"), 0);
+  ASSERT_EQ(testing::RunWithoutOurDescriptors(start_), 0);
+  AddSale("store1.db", "01", "INV-AFTER");
+  ASSERT_TRUE(controller->MainTimerTimer());
+  EXPECT_EQ(controller->fields().LastCycle.processed, 1);
+  EXPECT_EQ(controller->fields().StoreCycles.at(0).error, "");
+  EXPECT_EQ(CountStatus("store1.db", "9"), 2);
+  EXPECT_EQ(handled.count("01/INV-AFTER"), 1u);
 }
 
 TEST(WorkerCountTest, SettingCoresAndStores) {

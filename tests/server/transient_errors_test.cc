@@ -6,8 +6,6 @@
 // the claim takes the oldest waiting triggers first. Runs on SQLite and on
 // the T-SQL server.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +25,7 @@
 #include "server/trigger_retry.h"
 #include "support/session_fixture.h"
 #include "support/test_databases.h"
+#include "support/test_server_restart.h"
 
 namespace halhq {
 namespace {
@@ -227,22 +226,6 @@ TEST_F(OwnClaimsTest, ClaimsOfAnEarlierRunAreFreedAtTheNextClaim) {
 // script (scripts/test-odbc sets it for this suite alone, after the others:
 // stopping the server would break any other suite's connections), and
 // leaves the server started.
-// Runs `command` through the shell and waits for it. The server it starts
-// must not keep any descriptor of this program open (a lock file held by the
-// program that ran the tests would stay held for as long as the server runs),
-// so the child closes everything above standard error first.
-int RunWithoutOurDescriptors(const std::string& command) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class OutageTest : public OwnClaimsTest {
  protected:
   void SetUp() override {
@@ -272,10 +255,10 @@ class OutageTest : public OwnClaimsTest {
     before_post_ = [this, at, away](long long rec_id) {
       if (rec_id != at || stopped_) return;  // once
       stopped_ = true;
-      ASSERT_EQ(RunWithoutOurDescriptors(start_ + " --stop"), 0);
+      ASSERT_EQ(testing::RunWithoutOurDescriptors(start_ + " --stop"), 0);
       restart_ = std::thread([this, away] {
         std::this_thread::sleep_for(away);
-        RunWithoutOurDescriptors(start_);
+        testing::RunWithoutOurDescriptors(start_);
       });
     };
   }
