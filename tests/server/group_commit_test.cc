@@ -18,6 +18,7 @@
 #include "core/db/open.h"
 #include "core/sql_text.h"
 #include "pos/sales_documents.h"
+#include "server/group_connection.h"
 #include "server/server_fixture.h"
 #include "server/trigger_control.h"
 #include "support/query_text.h"
@@ -308,6 +309,40 @@ TEST_F(GroupCommitTest, SecondTriggerOfADocumentInTheGroupSeesItPosted) {
             "001-G00001 2,001-G00002 2");
   EXPECT_EQ(testing::RowsText(f_.Db("store1.db"), "SELECT [Status] FROM SvrHQTrig ORDER BY [RecID]"),
             "9,9,9");
+}
+
+// A failed statement of a group, a read among them, ends the whole group: a
+// T-SQL server with XACT_ABORT rolls the transaction back itself, so a write
+// let through after it would commit on its own, outside the group.
+TEST_F(GroupCommitTest, ErrorOfAnyStatementEndsTheGroupAndNothingIsWrittenAfterIt) {
+  const std::string insert = "INSERT INTO SvrTrig ([CO], [TxTp], [DocNo]) VALUES ('01', 'GRP', ";
+  auto group = std::make_unique<GroupConnection>(
+      db::OpenConnection(f_.Settings("store1.db"), f_.clock));
+  group->Begin();
+  group->Execute(insert + "'A')");
+  group->Commit();
+  EXPECT_THROW(group->Query("SELECT [NoSuchColumn] FROM SvrTrig"), db::DbError);
+  EXPECT_TRUE(group->Failed());
+  EXPECT_THROW(group->Execute(insert + "'B')"), db::DbError);
+  EXPECT_THROW(group->Begin(), db::DbError);
+  EXPECT_FALSE(group->CommitAll());
+  auto store = group->Release();
+  EXPECT_FALSE(store->InTransaction());
+  EXPECT_EQ(testing::RowsText(f_.Db("store1.db"),
+                              "SELECT COUNT(*) FROM SvrTrig WHERE [TxTp] = 'GRP'"),
+            "0");
+
+  // A group that met no error keeps every part, at its one commit.
+  GroupConnection whole(std::move(store));
+  for (const char* doc : {"'C')", "'D')"}) {
+    whole.Begin();
+    whole.Execute(insert + doc);
+    whole.Commit();
+  }
+  EXPECT_TRUE(whole.CommitAll());
+  EXPECT_EQ(testing::RowsText(f_.Db("store1.db"),
+                              "SELECT [DocNo] FROM SvrTrig WHERE [TxTp] = 'GRP' ORDER BY [DocNo]"),
+            "C,D");
 }
 
 }  // namespace
