@@ -34,7 +34,10 @@ inline void hq_ClaimTriggers(Session& session) {
 // Copies the read rows into the TriggerGrid (always true).
 bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows);
 
-// Runs the handlers for every row of the TriggerGrid.
+// Runs the handlers for every row of the TriggerGrid. With env.GroupCommit
+// above 1, consecutive triggers that may share a transaction
+// (JoinsCommitGroup) do so, up to that many (server/commit_group.h); any
+// other trigger commits the open group before it runs.
 void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers);
 
 // Writes the final status and the message (cut to 1024 characters) of one
