@@ -3,7 +3,7 @@
 //
 //   halhq-fault-kill --server build/src/app/halHQServer --folder /tmp/k9
 //                    [--documents N] [--kills N] [--seed N] [--max-delay MS]
-//                    [--finish-seconds N]
+//                    [--finish-seconds N] [--group-commit N]
 //
 // Prints the seed (drawn from the clock unless given), every kill, the time
 // of both runs and, when the killed run's books differ from the clean run's,
@@ -21,13 +21,16 @@ namespace {
 constexpr const char* kUsage =
     "Usage: halhq-fault-kill --server PROGRAM --folder DIR [--documents N] [--kills N]\n"
     "                        [--seed N] [--max-delay MS] [--finish-seconds N]\n"
+    "                        [--group-commit N]\n"
     "  --server          the halHQServer program to check\n"
     "  --folder          work folder (its clean/ and killed/ folders are replaced)\n"
     "  --documents       triggers of the store day (default 1100)\n"
     "  --kills           SIGKILLs of the killed run (default 20)\n"
     "  --seed            draws the kill moments (default: from the clock)\n"
     "  --max-delay       longest wait after a kill's trigger count is reached (default 300 ms)\n"
-    "  --finish-seconds  longest a run may take to finish the day (default 120)\n";
+    "  --finish-seconds  longest a run may take to finish the day (default 120)\n"
+    "  --group-commit    [System] GroupCommit of the killed run (default 1; the clean run\n"
+    "                    always posts one document per transaction)\n";
 
 bool ParseNumber(const std::string& text, unsigned long long* out) {
   char* end = nullptr;
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
       o.max_delay_ms = static_cast<int>(n);
     } else if (arg == "--finish-seconds" && number && n > 0) {
       o.finish_seconds = static_cast<int>(n);
+    } else if (arg == "--group-commit" && number && n > 0) {
+      o.group_commit = static_cast<int>(n);
     } else {
       std::cerr << "halhq-fault-kill: bad option " << arg << " " << value << "\n" << kUsage;
       return 2;

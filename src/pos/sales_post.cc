@@ -15,9 +15,11 @@
 namespace halhq {
 namespace {
 
-bool IsAccountDocument(const SalesDocument& doc) {
-  return doc.TxTp == "POSASL" || doc.TxTp == "POSART";
+bool IsAccountDocument(const std::string& tx_tp) {
+  return tx_tp == "POSASL" || tx_tp == "POSART";
 }
+
+bool IsAccountDocument(const SalesDocument& doc) { return IsAccountDocument(doc.TxTp); }
 
 void SplitTranDate(SalesDocument& doc) {
   LocalTime date;
@@ -30,10 +32,7 @@ void SplitTranDate(SalesDocument& doc) {
 // Every statement of the document, in posting order; false at the first
 // step that fails.
 bool BuildBatch(Session& session, SalesDocument& doc, SalesWriters& writers) {
-  if (IsAccountDocument(doc) && sld_GetParam(session, "CO", 20) == "Y" &&
-      !poscsh_Post_GL(session, doc, writers)) {
-    return false;
-  }
+  if (poscsh_PostsGL(session, doc.TxTp) && !poscsh_Post_GL(session, doc, writers)) return false;
   if (!poscsh_Write_DEBTxan(session, doc, writers)) return false;
   if (IsAccountDocument(doc)) {
     if (!poscsh_Write_DEBBalance(session, doc, writers)) return false;
@@ -60,6 +59,10 @@ bool BuildAndRun(Session& session, SalesDocument& doc, SalesWriters& writers) {
 }
 
 }  // namespace
+
+bool poscsh_PostsGL(Session& session, const std::string& tx_tp) {
+  return IsAccountDocument(tx_tp) && sld_GetParam(session, "CO", 20) == "Y";
+}
 
 bool poscsh_Post_Document(Session& session, SalesDocument& doc, SalesWriters& writers) {
   SplitTranDate(doc);

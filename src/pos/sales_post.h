@@ -19,6 +19,8 @@
 #ifndef HALHQ_POS_SALES_POST_H_
 #define HALHQ_POS_SALES_POST_H_
 
+#include <string>
+
 #include "core/session.h"
 #include "pos/sales_document.h"
 #include "pos/sales_writers.h"
@@ -26,6 +28,12 @@
 namespace halhq {
 
 bool poscsh_Post_Document(Session& session, SalesDocument& doc, SalesWriters& writers);
+
+// True when a document of type `tx_tp` posts to the GL: an account sale or
+// return while parameter CO 20 is "Y". Its GL trace number then commits on
+// its own before the document's batch, and the till's split rows it posts
+// are deleted at once.
+bool poscsh_PostsGL(Session& session, const std::string& tx_tp);
 
 }  // namespace halhq
 

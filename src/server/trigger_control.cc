@@ -12,6 +12,7 @@
 #include "core/sql_text.h"
 #include "core/stamps.h"
 #include "core/trigger_status.h"
+#include "server/commit_group.h"
 #include "server/transient_requeue.h"
 
 namespace halhq {
@@ -156,6 +157,73 @@ bool RunHandler(Session& session, const TriggerHandler& handler) {
   }
 }
 
+// Dispatches the trigger of grid row `i` of `n`: its handler, then its final
+// status and message. With `group` the trigger has joined that open group:
+// its message is logged once the group commits. False when the group can no
+// longer commit (the trigger is then left to the group's replay).
+bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i, size_t n,
+                     CommitGroup* group) {
+  TriggerValues& t = session.trig;
+  LoadTriggerValues(session.grids.at(kTriggerGrid), i, t);
+  std::string progress = ProgressLine(t, i + 1, n);
+  LogLine(session, progress);
+  t.TrigStatus = "1";
+  t.ReturnMsg.clear();
+  t.DoneMessage = progress + "...DONE";
+  std::string message;
+  TriggerRoute route = RouteOf(t.TrigTxTp);
+  if (route == TriggerRoute::kFinishDone) t.TrigStatus = "9";
+  const int transient_before = session.db.faults.transient;
+  if (const TriggerHandler* handler = HandlerFor(handlers, route)) {
+    if (!RunHandler(session, *handler)) {
+      message = t.ReturnMsg;
+      t.TrigStatus = "2";
+    }
+  }
+  if (group && !group->Keeps(transient_before)) return false;
+  // A failure that met a transient database error is not the document's
+  // fault: the trigger waits for a later claim instead of failing.
+  if (t.TrigStatus == "2" && !t.ClaimLost && session.db.faults.transient > transient_before) {
+    LogLine(session, message);
+    // The database stayed away: the trigger stays claimed and the next
+    // pass frees it with the rest of the claim.
+    if (session.db.faults.unreachable) return true;
+    if (RequeueAfterTransientError(session, message, t.TrigRecID) == Requeue::kWaiting) {
+      ++session.queue_pass.retried;
+    }
+    return true;
+  }
+  if (t.TrigStatus == "9") message = progress + "...DONE";
+  if (t.TrigStatus == "1") {
+    message = "Transaction Type NOT Handled by the Server";
+    t.TrigStatus = "9";
+  }
+  if (!group) LogLine(session, message);
+  // The claim was freed and taken by another run while the handler worked:
+  // nothing of the trigger was committed and its new owner writes its status.
+  // A handler that committed its postings wrote the final status in the
+  // same transaction; writing it again would only repeat the same row.
+  if (!t.ClaimLost && !(t.TrigStatus == "9" && t.StatusWritten)) {
+    hq_SetTriggerStatus(session, t.TrigStatus, message, t.TrigRecID);
+  }
+  if (!group) return true;
+  if (!group->Keeps(transient_before)) return false;
+  group->Finished(message);
+  return true;
+}
+
+// Ends the open group: commits it, or when it failed, dispatches its
+// triggers again one at a time, so a failing document fails alone with its
+// own message and the others post.
+void CloseGroup(Session& session, const TriggerHandlers& handlers, CommitGroup& group, size_t n) {
+  const CommitGroup::Closed closed = group.Close();
+  if (closed.committed) return;
+  for (size_t row : closed.rows) {
+    if (session.db.faults.unreachable) return;
+    DispatchTrigger(session, handlers, row, n, nullptr);
+  }
+}
+
 }  // namespace
 
 void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
@@ -231,56 +299,28 @@ bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows) {
 
 void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
   const WorkGrid& grid = session.grids.at(kTriggerGrid);
-  size_t n = grid.RowCount();
-  TriggerValues& t = session.trig;
+  const size_t n = grid.RowCount();
+  CommitGroup group(session, session.env.GroupCommit);
   for (size_t i = 0; i < n; ++i) {
     // The database went away and every reconnect failed: the rest of the
     // claim waits for the next pass, which releases it.
-    if (session.db.faults.unreachable) return;
-    // The server is stopping: the rest of the claim goes back to waiting.
-    if (session.stop_requested && *session.stop_requested) return;
-    LoadTriggerValues(grid, i, t);
-    std::string progress = ProgressLine(t, i + 1, n);
-    LogLine(session, progress);
-    t.TrigStatus = "1";
-    t.ReturnMsg.clear();
-    t.DoneMessage = progress + "...DONE";
-    std::string message;
-    TriggerRoute route = RouteOf(t.TrigTxTp);
-    if (route == TriggerRoute::kFinishDone) t.TrigStatus = "9";
-    const int transient_before = session.db.faults.transient;
-    if (const TriggerHandler* handler = HandlerFor(handlers, route)) {
-      if (!RunHandler(session, *handler)) {
-        message = t.ReturnMsg;
-        t.TrigStatus = "2";
-      }
-    }
-    // A failure that met a transient database error is not the document's
-    // fault: the trigger waits for a later claim instead of failing.
-    if (t.TrigStatus == "2" && !t.ClaimLost && session.db.faults.transient > transient_before) {
-      LogLine(session, message);
-      // The database stayed away: the trigger stays claimed and the next
-      // pass frees it with the rest of the claim.
-      if (session.db.faults.unreachable) return;
-      if (RequeueAfterTransientError(session, message, t.TrigRecID) == Requeue::kWaiting) {
-        ++session.queue_pass.retried;
-      }
+    if (session.db.faults.unreachable) break;
+    // The server is stopping: the open group commits, and the rest of the
+    // claim goes back to waiting.
+    if (session.stop_requested && *session.stop_requested) break;
+    const std::string tx_tp = grid.Cell(i, "TxTp");
+    if (!group.Enabled() || !JoinsCommitGroup(session, RouteOf(tx_tp), tx_tp)) {
+      CloseGroup(session, handlers, group, n);
+      if (session.db.faults.unreachable) break;
+      DispatchTrigger(session, handlers, i, n, nullptr);
       continue;
     }
-    if (t.TrigStatus == "9") message = progress + "...DONE";
-    if (t.TrigStatus == "1") {
-      message = "Transaction Type NOT Handled by the Server";
-      t.TrigStatus = "9";
+    group.Join(i);
+    if (!DispatchTrigger(session, handlers, i, n, &group) || group.Full()) {
+      CloseGroup(session, handlers, group, n);
     }
-    LogLine(session, message);
-    // The claim was freed and taken by another run while the handler worked:
-    // nothing of the trigger was committed and its new owner writes its status.
-    if (t.ClaimLost) continue;
-    // A handler that committed its postings wrote the final status in the
-    // same transaction; writing it again would only repeat the same row.
-    if (t.TrigStatus == "9" && t.StatusWritten) continue;
-    hq_SetTriggerStatus(session, t.TrigStatus, message, t.TrigRecID);
   }
+  CloseGroup(session, handlers, group, n);
 }
 
 bool hq_SetTriggerStatus(Session& session, const std::string& status, const std::string& message,

@@ -34,9 +34,13 @@ inline void hq_ClaimTriggers(Session& session) {
 // Copies the read rows into the TriggerGrid (always true).
 bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows);
 
-// Runs the handlers for every row of the TriggerGrid; stops early when the
-// database became unreachable or a stop was requested (session.stop_requested),
-// leaving the rest claimed for hq_ClaimTriggers to release.
+// Runs the handlers for every row of the TriggerGrid. With env.GroupCommit
+// above 1, consecutive triggers that may share a transaction
+// (JoinsCommitGroup) do so, up to that many (server/commit_group.h); any
+// other trigger commits the open group before it runs. Stops early when the
+// database became unreachable or a stop was requested
+// (session.stop_requested), leaving the rest claimed for hq_ClaimTriggers to
+// release.
 void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers);
 
 // Writes the final status and the message (cut to 1024 characters) of one

@@ -6,6 +6,7 @@
 #include "pos/cashbacks.h"
 #include "pos/payouts.h"
 #include "pos/sales_documents.h"
+#include "pos/sales_post.h"
 #include "pos/till_pickups.h"
 #include "pos/voucher_cashed.h"
 
@@ -37,6 +38,21 @@ const TriggerHandler* HandlerFor(const TriggerHandlers& h, TriggerRoute route) {
     case TriggerRoute::kNotHandled: return nullptr;
   }
   return *handler ? handler : nullptr;
+}
+
+bool JoinsCommitGroup(Session& session, TriggerRoute route, const std::string& tx_tp) {
+  switch (route) {
+    case TriggerRoute::kSales: return !poscsh_PostsGL(session, tx_tp);
+    case TriggerRoute::kPickup:
+    case TriggerRoute::kVoucherCashed:
+    case TriggerRoute::kPayout:
+    case TriggerRoute::kCashback:
+    case TriggerRoute::kFinishDone:
+    case TriggerRoute::kNotHandled: return true;
+    case TriggerRoute::kDebtorMaster:
+    case TriggerRoute::kDebtorPayment: return false;
+  }
+  return false;
 }
 
 TriggerHandlers DefaultTriggerHandlers() {

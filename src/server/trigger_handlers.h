@@ -38,6 +38,16 @@ TriggerRoute RouteOf(const std::string& tx_tp);
 // whose handler is not set.
 const TriggerHandler* HandlerFor(const TriggerHandlers& handlers, TriggerRoute route);
 
+// True when a trigger may share its transaction with others of its claim
+// (GroupCommit): its handler reads and writes the company database only, on
+// its connection, and commits nothing on its own beyond what hal_ExecSQL runs
+// (sales documents, pick-ups, pay-outs, cash-backs, cashed vouchers, and the
+// types finished without a handler). The debtor handlers read other
+// databases and commit in steps, and a sales document that posts to the GL
+// commits its trace number and deletes the till's split rows at once: each of
+// them runs in a transaction of its own.
+bool JoinsCommitGroup(Session& session, TriggerRoute route, const std::string& tx_tp);
+
 // The handlers built so far.
 TriggerHandlers DefaultTriggerHandlers();
 

@@ -1,7 +1,9 @@
 // The server program killed with SIGKILL at random moments of a busy store
 // day and restarted each time posts the day exactly as a run that was never
 // interrupted: the same rows and sums in every ledger, the same stock cards,
-// the same outcome of every trigger, nothing left claimed.
+// the same outcome of every trigger, nothing left claimed. The killed server
+// posts one document per transaction, or twenty (GroupCommit), against an
+// uninterrupted run of one per transaction.
 //
 // The kill moments come from a seed drawn from the clock and printed; set
 // HALHQ_KILL_SEED to repeat a run. scripts/fault-kill runs larger counts.
@@ -29,7 +31,9 @@ std::string FirstLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST(KillNineTest, KilledAndRestartedServerPostsTheDayAsAnUninterruptedRun) {
+class KillNineTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillNineTest, KilledAndRestartedServerPostsTheDayAsAnUninterruptedRun) {
   SKIP_ON_TEST_SERVER("the server program runs over a store day of SQLite files");
   testing::TempDir dir;
   fault::KillOptions o;
@@ -37,6 +41,7 @@ TEST(KillNineTest, KilledAndRestartedServerPostsTheDayAsAnUninterruptedRun) {
   o.folder = dir.File("k9");
   o.documents = 1100;  // 50 turns of every trigger type
   o.kills = 20;
+  o.group_commit = GetParam();
   o.seed = Seed();
   std::cout << "HALHQ_KILL_SEED=" << o.seed << std::endl;
   RecordProperty("seed", std::to_string(o.seed));
@@ -53,6 +58,11 @@ TEST(KillNineTest, KilledAndRestartedServerPostsTheDayAsAnUninterruptedRun) {
   for (const fault::KillMoment& m : r.kills) busy += m.server_idle ? 0 : 1;
   EXPECT_GE(busy, 15) << "most kills must interrupt a server that still has work";
 }
+
+INSTANTIATE_TEST_SUITE_P(GroupCommit, KillNineTest, ::testing::Values(1, 20),
+                         [](const ::testing::TestParamInfo<int>& group) {
+                           return "PerTransaction" + std::to_string(group.param);
+                         });
 
 }  // namespace
 }  // namespace halhq

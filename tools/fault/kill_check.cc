@@ -27,7 +27,8 @@ struct StoreDayCopy {
   std::string config, home, store, log;
 };
 
-StoreDayCopy WriteStoreDay(const fs::path& folder, int documents, const LocalTime& today) {
+StoreDayCopy WriteStoreDay(const fs::path& folder, int documents, const LocalTime& today,
+                           int group_commit) {
   fs::remove_all(folder);
   fs::create_directories(folder / "home");
   demo::DemoOptions o;
@@ -40,7 +41,8 @@ StoreDayCopy WriteStoreDay(const fs::path& folder, int documents, const LocalTim
   const demo::DemoLayout layout = demo::BuildDemo(o, clock);
   StoreDayCopy copy{(folder / "MSHelp16.cnf").string(), (folder / "home").string(),
                     layout.store_paths.at(0), (folder / "server.log").string()};
-  std::ofstream(copy.config) << "[Common]\nConnector=SQLite\nHost=" << o.folder
+  std::ofstream(copy.config) << "[System]\nGroupCommit=" << group_commit
+                             << "\n[Common]\nConnector=SQLite\nHost=" << o.folder
                              << "\nDBName=common.db\nServicePswd=" << o.service_password << "\n";
   return copy;
 }
@@ -151,9 +153,11 @@ std::string RunWithKills(const KillOptions& o, const StoreDayCopy& copy, QueueWa
 KillReport RunPair(const KillOptions& o, const LocalTime& today, std::ostream& log) {
   KillReport report;
   report.kills = DrawKillMoments(o);
-  const StoreDayCopy clean = WriteStoreDay(fs::path(o.folder) / "clean", o.documents, today);
-  const StoreDayCopy killed = WriteStoreDay(fs::path(o.folder) / "killed", o.documents, today);
-  log << "store day: " << o.documents << " triggers, written in " << o.folder << std::endl;
+  const StoreDayCopy clean = WriteStoreDay(fs::path(o.folder) / "clean", o.documents, today, 1);
+  const StoreDayCopy killed =
+      WriteStoreDay(fs::path(o.folder) / "killed", o.documents, today, o.group_commit);
+  log << "store day: " << o.documents << " triggers, written in " << o.folder
+      << "; killed run with GroupCommit=" << o.group_commit << std::endl;
 
   auto start = Clock::now();
   QueueWatch clean_queue(clean.store);

@@ -32,6 +32,9 @@ struct KillOptions {
   uint64_t seed = 1;
   int max_delay_ms = 300;
   int finish_seconds = 120;  // the longest a run may take to finish the day
+  // [System] GroupCommit of the killed run; the clean run posts every
+  // document in a transaction of its own.
+  int group_commit = 1;
 };
 
 struct KillMoment {

@@ -21,7 +21,8 @@ void AddTableFigures(db::Connection& store, const schema::Table& table, LedgerFi
   std::vector<std::string> summed;
   for (const schema::Column& c : table.columns) {
     if (!IsSummed(c.type)) continue;
-    select += ", TOTAL([" + c.name + "]) AS [" + c.name + "]";
+    // COALESCE(SUM()): an empty table sums to 0 on both engines.
+    select += ", COALESCE(SUM([" + c.name + "]), 0) AS [" + c.name + "]";
     summed.push_back(c.name);
   }
   db::ResultSet rs = store.Query(select + " FROM " + table.name);
