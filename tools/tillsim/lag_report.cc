@@ -1,0 +1,69 @@
+#include "tools/tillsim/lag_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace halhq::tillsim {
+namespace {
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", s);
+  return text;
+}
+
+void PrintRow(std::ostream& out, const StoreRun& s) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%-14s %8lld %7lld %7lld %5lld %9s %9s %9s %9s\n",
+                s.name.c_str(), s.written, s.posted, s.failed, s.open,
+                Seconds(Percentile(s.lags, 0.5)).c_str(), Seconds(Percentile(s.lags, 0.99)).c_str(),
+                Seconds(Percentile(s.lags, 1)).c_str(), Seconds(s.late_max).c_str());
+  out << line;
+}
+
+}  // namespace
+
+bool TillSimReport::Passed() const {
+  return std::all_of(stores.begin(), stores.end(), [](const StoreRun& s) {
+    return s.error.empty() && s.failed == 0 && s.open == 0 && s.posted == s.written;
+  });
+}
+
+double Percentile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const double rank = std::ceil(q * static_cast<double>(values.size()));
+  const size_t index = rank < 1 ? 0 : static_cast<size_t>(rank) - 1;
+  return values[std::min(index, values.size() - 1)];
+}
+
+void PrintTillSimReport(const TillSimReport& r, std::ostream& out) {
+  char head[200];
+  std::snprintf(head, sizeof head,
+                "%zu stores, %g documents/s each for %g s, %d lines each; lag measured by "
+                "polling every %d ms\n",
+                r.stores.size(), r.rate, r.seconds, r.lines, r.poll_ms);
+  out << head;
+  std::snprintf(head, sizeof head, "%-14s %8s %7s %7s %5s %9s %9s %9s %9s\n", "store", "written",
+                "posted", "failed", "open", "lag p50", "lag p99", "lag max", "late max");
+  out << head;
+  StoreRun total;
+  total.name = "total";
+  for (const StoreRun& s : r.stores) {
+    PrintRow(out, s);
+    total.written += s.written;
+    total.posted += s.posted;
+    total.failed += s.failed;
+    total.open += s.open;
+    total.lags.insert(total.lags.end(), s.lags.begin(), s.lags.end());
+    total.late_max = std::max(total.late_max, s.late_max);
+  }
+  PrintRow(out, total);
+  for (const StoreRun& s : r.stores) {
+    if (!s.first_failure.empty()) out << s.name << ": first failure " << s.first_failure << "\n";
+    if (!s.error.empty()) out << s.name << ": " << s.error << "\n";
+  }
+}
+
+}  // namespace halhq::tillsim
