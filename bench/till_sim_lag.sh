@@ -9,7 +9,7 @@
 #   STORES=5 RATE=2 DURATION=60 bench/till_sim_lag.sh
 #   SYSTEM="Workers=2" bench/till_sim_lag.sh      # lines added to [System]
 #
-# Needs the programs built (scripts/setup). A benchmark, not a test: run it on
+# Needs the programs built (scripts/setup) and /usr/bin/time. A benchmark, not a test: run it on
 # a quiet machine; the simulator's own commits share the disk with the server's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,8 @@ LINES=${LINES:-10}
 SAMPLE_EVERY=${SAMPLE_EVERY:-5}
 WORK=${WORK:-$(mktemp -d /tmp/halhq-till-bench.XXXXXX)}
 server="$BUILD_DIR/src/app/halHQServer"
-for program in "$server" "$BUILD_DIR/tools/halhq-demo-db" "$BUILD_DIR/tools/halhq-till-sim"; do
+for program in "$server" "$BUILD_DIR/tools/halhq-demo-db" "$BUILD_DIR/tools/halhq-till-sim" \
+  /usr/bin/time; do
   [ -x "$program" ] || { echo "till_sim_lag: $program is missing (run scripts/setup)" >&2; exit 2; }
 done
 
@@ -51,18 +52,27 @@ sampler_pid=$!
 
 echo "$STORES stores x $RATE documents/s x $DURATION s, cycle interval $interval s, work folder $WORK"
 status=0
-"$BUILD_DIR/tools/halhq-till-sim" --folder "$WORK/data" --rate "$RATE" --seconds "$DURATION" \
+# GNU time gives the simulator's own cost: it shares the machine with the server.
+/usr/bin/time -f "till simulator: %U s user, %S s system, peak %M kB" -o "$WORK/sim-time.txt" \
+  "$BUILD_DIR/tools/halhq-till-sim" --folder "$WORK/data" --rate "$RATE" --seconds "$DURATION" \
   --grace "$GRACE" --lines "$LINES" | tee "$WORK/report.txt" || status=$?
+cat "$WORK/sim-time.txt"
 kill -TERM "$server_pid"
 wait "$server_pid" || true
 wait "$sampler_pid" || true
 trap - EXIT
 
+# The total line: p99 is its 8th field; ">=" marks lags that count documents
+# still open, which the server did not post within the grace period.
 p99=$(awk '$1 == "total" {print $8}' "$WORK/report.txt")
+open=$(awk '$1 == "total" {print $5}' "$WORK/report.txt")
 echo
-awk -v p99="$p99" -v interval="$interval" 'BEGIN {
-  verdict = p99 + 0 < 2 * interval ? "kept up" : "fell behind";
-  printf "p99 lag %.2f s against two cycle intervals (%d s): %s\n", p99, 2 * interval, verdict }'
+awk -v p99="$p99" -v open="$open" -v interval="$interval" 'BEGIN {
+  at_least = sub(/^>=/, "", p99)
+  verdict = (open == 0 && p99 + 0 < 2 * interval) ? "kept up" : "fell behind"
+  if (open > 0) verdict = verdict " (" open " documents still open after the grace period)"
+  printf "p99 lag %s%.2f s against two cycle intervals (%d s): %s\n", at_least ? ">=" : "",
+    p99, 2 * interval, verdict }'
 # Memory: the mean of the first minute after start-up against the last minute
 # of the writing; growing when the later one is higher by over 5 % and 1 MB.
 awk -v run="$DURATION" '

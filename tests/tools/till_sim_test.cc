@@ -117,6 +117,7 @@ TEST_F(TillSimTest, ReportCountsWhatTheStoresHold) {
     EXPECT_EQ(f.stock_rows, 3 * run.posted);
     EXPECT_EQ(f.first_failure, run.first_failure);
     EXPECT_EQ(run.lags.size(), static_cast<size_t>(run.posted + run.failed));
+    EXPECT_EQ(run.open_waits.size(), static_cast<size_t>(run.open));
     for (double lag : run.lags) {
       EXPECT_GT(lag, 0);
       EXPECT_LT(lag, 3 + 6 + 1);  // within the writing and the grace period
@@ -136,6 +137,16 @@ TEST_F(TillSimTest, ReportCountsWhatTheStoresHold) {
   EXPECT_NE(printed.str().find("\ntotal                36      12      12    12"),
             std::string::npos)
       << printed.str();
+  // Store 3's documents never finished: its lags count them by their wait,
+  // which covers at least the grace period, and say they are lower bounds.
+  ASSERT_EQ(report.stores[2].open_waits.size(), 12u);
+  EXPECT_GE(tillsim::Percentile(report.stores[2].open_waits, 0.5), 6);
+  const size_t store3 = printed.str().find("\nstore03.db           12       0       0    12 ");
+  ASSERT_NE(store3, std::string::npos) << printed.str();
+  const std::string line3 = printed.str().substr(store3 + 1, printed.str().find('\n', store3 + 1) - store3);
+  EXPECT_NE(line3.find(">="), std::string::npos) << line3;
+  EXPECT_NE(printed.str().find("lags marked >= count each document still open"),
+            std::string::npos);
 }
 
 TEST_F(TillSimTest, SecondRunGoesOnWithTheNextDocumentNumbers) {

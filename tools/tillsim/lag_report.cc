@@ -7,18 +7,22 @@
 namespace halhq::tillsim {
 namespace {
 
-std::string Seconds(double s) {
+std::string Seconds(double s, bool at_least = false) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", s);
+  std::snprintf(text, sizeof text, "%s%.2f s", at_least ? ">=" : "", s);
   return text;
 }
 
 void PrintRow(std::ostream& out, const StoreRun& s) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%-14s %8lld %7lld %7lld %5lld %9s %9s %9s %9s\n",
+  std::vector<double> waits = s.lags;
+  waits.insert(waits.end(), s.open_waits.begin(), s.open_waits.end());
+  const bool at_least = !s.open_waits.empty();
+  char line[200];
+  std::snprintf(line, sizeof line, "%-14s %8lld %7lld %7lld %5lld %10s %10s %10s %9s\n",
                 s.name.c_str(), s.written, s.posted, s.failed, s.open,
-                Seconds(Percentile(s.lags, 0.5)).c_str(), Seconds(Percentile(s.lags, 0.99)).c_str(),
-                Seconds(Percentile(s.lags, 1)).c_str(), Seconds(s.late_max).c_str());
+                Seconds(Percentile(waits, 0.5), at_least).c_str(),
+                Seconds(Percentile(waits, 0.99), at_least).c_str(),
+                Seconds(Percentile(waits, 1), at_least).c_str(), Seconds(s.late_max).c_str());
   out << line;
 }
 
@@ -45,7 +49,7 @@ void PrintTillSimReport(const TillSimReport& r, std::ostream& out) {
                 "polling every %d ms\n",
                 r.stores.size(), r.rate, r.seconds, r.lines, r.poll_ms);
   out << head;
-  std::snprintf(head, sizeof head, "%-14s %8s %7s %7s %5s %9s %9s %9s %9s\n", "store", "written",
+  std::snprintf(head, sizeof head, "%-14s %8s %7s %7s %5s %10s %10s %10s %9s\n", "store", "written",
                 "posted", "failed", "open", "lag p50", "lag p99", "lag max", "late max");
   out << head;
   StoreRun total;
@@ -57,9 +61,14 @@ void PrintTillSimReport(const TillSimReport& r, std::ostream& out) {
     total.failed += s.failed;
     total.open += s.open;
     total.lags.insert(total.lags.end(), s.lags.begin(), s.lags.end());
+    total.open_waits.insert(total.open_waits.end(), s.open_waits.begin(), s.open_waits.end());
     total.late_max = std::max(total.late_max, s.late_max);
   }
   PrintRow(out, total);
+  if (!total.open_waits.empty()) {
+    out << "lags marked >= count each document still open with its wait so far: the true "
+           "figures are higher\n";
+  }
   for (const StoreRun& s : r.stores) {
     if (!s.first_failure.empty()) out << s.name << ": first failure " << s.first_failure << "\n";
     if (!s.error.empty()) out << s.name << ": " << s.error << "\n";

@@ -1,11 +1,13 @@
 // What the till simulator saw at each store, and its report: per store the
 // documents written, posted ("9"), failed ("2") and still open, the posting
 // lag at p50, p99 and max, and how far the writing fell behind its schedule;
-// then the totals over every store.
+// then the totals over every store. Where documents were still open, the lag
+// figures count each of them with its wait so far and are marked ">=": the
+// true figures are at least that high.
 //
-//   store        written  posted  failed  open  lag p50  lag p99  lag max  late max
-//   store01.db       300     300       0     0   0.81 s   4.62 s   4.71 s   0.00 s
-//   total            600     600       0     0   0.80 s   4.65 s   4.90 s   0.01 s
+//   store           written  posted  failed  open    lag p50    lag p99    lag max  late max
+//   store01.db          300     300       0     0     0.81 s     4.62 s     4.71 s    0.00 s
+//   total               600     600       0     0     0.80 s     4.65 s     4.90 s    0.01 s
 #ifndef HALHQ_TOOLS_TILLSIM_LAG_REPORT_H_
 #define HALHQ_TOOLS_TILLSIM_LAG_REPORT_H_
 
@@ -22,6 +24,7 @@ struct StoreRun {
   long long failed = 0;    // of them finished "2"
   long long open = 0;      // of them not finished when the simulator stopped looking
   std::vector<double> lags;   // seconds from a trigger's commit to its final status, per finished one
+  std::vector<double> open_waits;  // seconds from commit to the last look, per one still open
   double late_max = 0;        // seconds the writing of a document fell behind its schedule, at worst
   std::string first_failure;  // "<DocNo>: <ReturnMsg>" of the first failed trigger seen
   std::string error;          // not empty: the store could not be written or read, and why

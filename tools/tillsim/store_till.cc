@@ -85,6 +85,7 @@ void StoreTill::LookAtOpenTriggers() {
   std::string ids;
   for (const auto& entry : open_) ids += (ids.empty() ? "" : ", ") + IntToStr(entry.first);
   const SteadyTime looked = steady_clock::now();
+  last_look_ = looked;
   db::ResultSet rs = conn_->Query(
       "SELECT [RecID], [Status], [DocNo], [ReturnMsg] FROM SvrHQTrig WHERE [RecID] IN (" + ids +
       ") AND [Status] IN ('9', '2')");
@@ -130,6 +131,9 @@ StoreRun StoreTill::Run() {
     run_.error = e.what();
   }
   run_.open = static_cast<long long>(open_.size());
+  for (const auto& entry : open_) {
+    run_.open_waits.push_back(std::max(0.0, SecondsBetween(entry.second, last_look_)));
+  }
   return run_;
 }
 

@@ -73,6 +73,7 @@ class StoreTill {
   std::unique_ptr<db::Connection> conn_;
   long long next_number_ = 1;
   std::map<long long, SteadyTime> open_;  // trigger RecID -> its commit
+  SteadyTime last_look_;  // when the open triggers were last seen not finished
   StoreRun run_;
 };
 
