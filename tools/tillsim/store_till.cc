@@ -72,23 +72,23 @@ void StoreTill::WriteDocument() {
   demo::ExecRows(*conn_, demo::SaleRows(sale, clock_.Now()));
   const SteadyTime committed = steady_clock::now();
   ++next_number_;
-  db::ResultSet rs = conn_->Query(
-      "SELECT MAX([RecID]) AS Id FROM SvrHQTrig WHERE [Branch] = :Branch AND [DocNo] = :DocNo",
-      {{"Branch", store_.branch}, {"DocNo", sale.doc_no}});
-  open_[rs.AsInt(0, "Id")] = committed;
+  // The trigger is the last row SaleRows inserts.
+  open_[conn_->Query("SELECT last_insert_rowid() AS Id").AsInt(0, "Id")] = committed;
   ++run_.written;
   ++counters_.written;
 }
 
 void StoreTill::LookAtOpenTriggers() {
   if (open_.empty()) return;
-  std::string ids;
-  for (const auto& entry : open_) ids += (ids.empty() ? "" : ", ") + IntToStr(entry.first);
   const SteadyTime looked = steady_clock::now();
   last_look_ = looked;
+  // The span of the open triggers' keys, a range of the primary key: cheap
+  // however many are open. Finished rows in it that are not open (counted
+  // before, or not the simulator's) are passed over.
   db::ResultSet rs = conn_->Query(
-      "SELECT [RecID], [Status], [DocNo], [ReturnMsg] FROM SvrHQTrig WHERE [RecID] IN (" + ids +
-      ") AND [Status] IN ('9', '2')");
+      "SELECT [RecID], [Status], [DocNo], [ReturnMsg] FROM SvrHQTrig WHERE [RecID] BETWEEN " +
+      IntToStr(open_.begin()->first) + " AND " + IntToStr(open_.rbegin()->first) +
+      " AND [Status] IN ('9', '2')");
   for (size_t r = 0; r < rs.RecordCount(); ++r) {
     const auto found = open_.find(rs.AsInt(r, "RecID"));
     if (found == open_.end()) continue;
