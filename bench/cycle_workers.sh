@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Measures one full processing cycle of halHQServer headless over many demo
-# stores, once per number of workers: wall time and peak resident memory
-# (GNU time), and whether every store's queue was emptied.
+# stores, once per number of workers: wall time, processor time (user +
+# system) and peak resident memory (GNU time), and whether every store's
+# queue was emptied.
 #
 #   bench/cycle_workers.sh                      # 100 stores x 50 documents, Workers 1 2 4
-#   STORES=20 DOCUMENTS=10 WORKERS="1 2" bench/cycle_workers.sh
+#   STORES=20 DOCUMENTS=10 WORKERS="1 2" REPEAT=3 bench/cycle_workers.sh
 #
+# REPEAT runs the whole row of worker counts that many times in turn, so a
+# machine whose load changes meanwhile weighs on every count alike.
 # Each run starts from the same freshly built demo folder (copied), with
 # "[System] Workers=N" in its configuration, and runs `halHQServer --headless
 # --once`. Needs the programs built (scripts/setup) and /usr/bin/time.
@@ -16,6 +19,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 STORES=${STORES:-100}
 DOCUMENTS=${DOCUMENTS:-50}
 WORKERS=${WORKERS:-"1 2 4"}
+REPEAT=${REPEAT:-1}
 WORK=${WORK:-$(mktemp -d /tmp/halhq-cycle-bench.XXXXXX)}
 server="$BUILD_DIR/src/app/halHQServer"
 for program in "$server" "$BUILD_DIR/tools/halhq-demo-db" /usr/bin/time; do
@@ -38,24 +42,28 @@ open_triggers() {
   echo "$open"
 }
 
-printf '%-8s %10s %14s %8s %12s\n' workers "wall s" "peak RSS MB" status "open after"
-for workers in $WORKERS; do
-  run="$WORK/workers$workers"
-  rm -rf "$run"
-  mkdir -p "$run/home"
-  # The services name the template folder: the copy keeps their file names,
-  # the configuration points the Common database at the copy.
-  cp -r "$WORK/template" "$run/data"
-  sqlite3 "$run/data/common.db" "UPDATE vcServices SET LocDBHost = '$run/data', RemDBHost = '$run/data'"
-  printf '[System]\nWorkers=%s\n\n[Common]\nConnector=SQLite\nHost=%s\nDBName=common.db\nServicePswd=Demo#2026\n' \
-    "$workers" "$run/data" >"$run/MSHelp16.cnf"
-  status=0
-  /usr/bin/time -v -o "$run/time.txt" "$server" --headless --once --config "$run/MSHelp16.cnf" \
-    --home "$run/home" >"$run/server.log" 2>&1 || status=$?
-  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$run/time.txt" |
-    awk -F: '{s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s}')
-  rss_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$run/time.txt")
-  printf '%-8s %10s %14.1f %8s %12s\n' "$workers" "$wall" "$(awk -v kb="$rss_kb" 'BEGIN {print kb / 1024}')" \
-    "$status" "$(open_triggers "$run/data")"
+printf '%-6s %-8s %8s %8s %12s %7s %11s\n' round workers "wall s" "cpu s" "peak RSS MB" \
+  status "open after"
+for round in $(seq "$REPEAT"); do
+  for workers in $WORKERS; do
+    run="$WORK/workers$workers"
+    rm -rf "$run"
+    mkdir -p "$run/home"
+    # The services name the template folder: the copy keeps their file names,
+    # the configuration points the Common database at the copy.
+    cp -r "$WORK/template" "$run/data"
+    sqlite3 "$run/data/common.db" "UPDATE vcServices SET LocDBHost = '$run/data', RemDBHost = '$run/data'"
+    printf '[System]\nWorkers=%s\n\n[Common]\nConnector=SQLite\nHost=%s\nDBName=common.db\nServicePswd=Demo#2026\n' \
+      "$workers" "$run/data" >"$run/MSHelp16.cnf"
+    status=0
+    /usr/bin/time -v -o "$run/time.txt" "$server" --headless --once --config "$run/MSHelp16.cnf" \
+      --home "$run/home" >"$run/server.log" 2>&1 || status=$?
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$run/time.txt" |
+      awk -F: '{s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f", s}')
+    cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {s += $2} END {printf "%.2f", s}' "$run/time.txt")
+    rss_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$run/time.txt")
+    printf '%-6s %-8s %8s %8s %12.1f %7s %11s\n' "$round" "$workers" "$wall" "$cpu" \
+      "$(awk -v kb="$rss_kb" 'BEGIN {print kb / 1024}')" "$status" "$(open_triggers "$run/data")"
+  done
 done
 echo "server output and GNU time's figures: $WORK/workers*/"

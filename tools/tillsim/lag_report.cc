@@ -67,7 +67,7 @@ void PrintTillSimReport(const TillSimReport& r, std::ostream& out) {
   PrintRow(out, total);
   if (!total.open_waits.empty()) {
     out << "lags marked >= count each document still open with its wait so far: the true "
-           "figures are higher\n";
+           "figures are no lower\n";
   }
   for (const StoreRun& s : r.stores) {
     if (!s.first_failure.empty()) out << s.name << ": first failure " << s.first_failure << "\n";
