@@ -56,6 +56,8 @@ class StoreTill {
   // write at the same instant. `counters` is shared with the other stores'
   // threads and must outlive Run().
   StoreTill(const SimStore& store, const TillPlan& plan, double phase, SimCounters& counters);
+  StoreTill(const StoreTill&) = delete;
+  StoreTill& operator=(const StoreTill&) = delete;
 
   StoreRun Run();
 
