@@ -26,19 +26,6 @@ std::vector<std::string> TradingBranches(const std::string& own) {
 // from (vcServices RemDB...).
 constexpr const char* kBranchMasterFile = "branches.db";
 
-void ExecAll(db::Connection& conn, const std::vector<std::string>& statements) {
-  std::string batch;
-  for (const auto& s : statements) batch += s + " ;\n";
-  conn.Begin();
-  try {
-    conn.Execute(batch);
-    conn.Commit();
-  } catch (const db::DbError&) {
-    conn.Rollback();
-    throw;
-  }
-}
-
 // The period of `today` and the ones before and after it, as yyyymm.
 std::vector<std::string> PeriodRows(const std::string& co, const LocalTime& today) {
   std::vector<std::string> rows;
@@ -196,7 +183,7 @@ void SeedBranchMaster(db::Connection& source, int stores) {
                                            {"Status", "A"},
                                            {"TermCode", "30"}}));
   }
-  ExecAll(source, rows);
+  ExecRows(source, rows);
 }
 
 }  // namespace
@@ -242,7 +229,7 @@ void SeedCommon(db::Connection& common, const DemoOptions& o) {
                                             {"SvrCatCode", "ALL"},
                                             {"DisplayName", "Demo Store " + IntToStr(s)}}));
   }
-  ExecAll(common, rows);
+  ExecRows(common, rows);
 }
 
 void SeedCompany(db::Connection& company, const std::string& co, const std::string& branch,
@@ -277,7 +264,7 @@ void SeedCompany(db::Connection& company, const std::string& co, const std::stri
        {PeriodRows(co, today), LedgerRows(co), StockRows(co, branches), PartyRows(co, branches)}) {
     rows.insert(rows.end(), group.begin(), group.end());
   }
-  ExecAll(company, rows);
+  ExecRows(company, rows);
 }
 
 void SeedTriggers(db::Connection& company, const std::string& branch, int documents,
@@ -296,14 +283,14 @@ void SeedTriggers(db::Connection& company, const std::string& branch, int docume
   }
   auto debtor = DebtorTriggerRows(branch, today);
   rows.insert(rows.end(), debtor.begin(), debtor.end());
-  ExecAll(company, rows);
+  ExecRows(company, rows);
 }
 
 void SeedStoreDay(db::Connection& company, const std::string& branch, int documents,
                   const LocalTime& today) {
   std::vector<std::string> rows = StoreDayMasterRows(branch);
   for (const std::string& row : StoreDayRows(branch, documents, today)) rows.push_back(row);
-  ExecAll(company, rows);
+  ExecRows(company, rows);
 }
 
 void AddWaitingTriggers(db::Connection& company, const std::string& branch, const std::string& tx_tp,
@@ -313,7 +300,7 @@ void AddWaitingTriggers(db::Connection& company, const std::string& branch, cons
   for (int i = 0; i < count; ++i) {
     rows.push_back(InsertRow("SvrHQTrig", TriggerRow(branch, tx_tp, "Q" + IntToStr(i + 1), today)));
   }
-  ExecAll(company, rows);
+  ExecRows(company, rows);
 }
 
 DemoLayout BuildDemo(const DemoOptions& o, const Clock& clock) {

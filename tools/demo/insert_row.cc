@@ -17,4 +17,17 @@ std::string InsertRow(const std::string& table, const Row& row) {
   return "INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")";
 }
 
+void ExecRows(db::Connection& conn, const std::vector<std::string>& statements) {
+  std::string batch;
+  for (const auto& s : statements) batch += s + " ;\n";
+  conn.Begin();
+  try {
+    conn.Execute(batch);
+    conn.Commit();
+  } catch (const db::DbError&) {
+    conn.Rollback();
+    throw;
+  }
+}
+
 }  // namespace halhq::demo
