@@ -87,7 +87,10 @@ TEST_F(HeadlessRunnerTest, StopSignalEndsTheRunAfterTheCycle) {
   steps.ClaimTriggers = [](Session& s) {
     if (s.ctx.CO == "01") std::raise(SIGTERM);
   };
-  EXPECT_EQ(RunHeadless(f.Options(), /*once=*/false, out, f.clock, steps), kExitOk);
+  StartOptions options = f.Options();
+  // Stores worked one after the other: the cycle under way runs to its end.
+  options.config_file = f.WriteConfig("[System]\nWorkers=1\n");
+  EXPECT_EQ(RunHeadless(options, /*once=*/false, out, f.clock, steps), kExitOk);
   EXPECT_EQ(Occurrences(out.str(), "Stopping Server...."), 1u);
   EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 1 of 2"), 1u);
   EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 2 / 2 ... DONE"), 1u);
