@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "core/claim_cache.h"
 #include "core/clock.h"
 #include "core/db/connection.h"
 #include "core/db/reconnecting.h"
@@ -20,6 +21,7 @@
 #include "core/own_claims.h"
 #include "core/records.h"
 #include "core/results.h"
+#include "core/server_clock.h"
 #include "core/service_context.h"
 #include "core/sql_batch.h"
 #include "core/trigger_values.h"
@@ -68,6 +70,10 @@ struct Session {
   OwnClaims* own_claims = nullptr;
   // What the latest pass of a store's queue did beyond its triggers' statuses.
   QueuePass queue_pass;
+  // Reads held for the claim set being worked (core/claim_cache.h).
+  ClaimCache claim_cache;
+  // The Common server's clock against the local one (core/server_clock.h).
+  ServerClockReading server_clock;
   Operator& ui;
   Clock& clock;
 };

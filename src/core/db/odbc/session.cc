@@ -66,12 +66,13 @@ std::string ReadField(const Statement& stmt, SQLUSMALLINT column, bool* is_null)
   return value;
 }
 
-// The first result set of the batch and then every later result, read to
-// the end. `at_result` is false when the execution itself answered "no data"
-// (its first statement touched no row), so the first result is the next one.
-ResultSet FetchAll(const Statement& stmt, bool at_result) {
+// The next result of the batch that has columns, read whole. `at_result` is
+// false when the statement handle does not stand on a result yet (the
+// execution answered "no data", or the previous result was read to its
+// end), so the next one is taken first. A batch may give row counts before
+// its result set; they are skipped. An empty set when no result is left.
+ResultSet FetchNext(const Statement& stmt, bool at_result) {
   SQLSMALLINT count = 0;
-  // A batch may give row counts before its result set; skip to the set.
   for (;;) {
     if (at_result) {
       if (!Ok(SQLNumResultCols(stmt.get(), &count))) stmt.Fail("Cannot read the result");
@@ -104,6 +105,13 @@ ResultSet FetchAll(const Statement& stmt, bool at_result) {
     }
     result.AddRow(std::move(row));
   }
+  return result;
+}
+
+// The first result set of the batch and then every later result, read to
+// the end.
+ResultSet FetchAll(const Statement& stmt, bool at_result) {
+  ResultSet result = FetchNext(stmt, at_result);
   DrainResults(stmt);
   return result;
 }
@@ -243,6 +251,12 @@ ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
   });
 }
 
+std::vector<ResultSet> OdbcConnection::QueryEach(const std::vector<std::string>& queries) {
+  if (sqlite_driver_) return Connection::QueryEach(queries);
+  if (queries.empty()) return {};
+  return Checked([&] { return RunQueries(queries); });
+}
+
 ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& params) {
   return Checked([&] { return RunQuery(text, params); });
 }
@@ -281,6 +295,24 @@ ResultSet OdbcConnection::RunQuery(const std::string& text, const Params& params
   // statement's result: the batch's later results, and their errors, follow.
   if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the query");
   return FetchAll(stmt, rc != SQL_NO_DATA);
+}
+
+std::vector<ResultSet> OdbcConnection::RunQueries(const std::vector<std::string>& queries) const {
+  std::string batch;
+  for (const std::string& query : queries) batch += query + " ;\n";
+  Statement stmt(dbc_, query_timeout_seconds_, Engine());
+  SQLRETURN rc = SQLExecDirect(
+      stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(batch.c_str())), SQL_NTS);
+  if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the queries");
+  std::vector<ResultSet> results;
+  results.reserve(queries.size());
+  bool at_result = rc != SQL_NO_DATA;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    results.push_back(FetchNext(stmt, at_result));
+    at_result = false;
+  }
+  DrainResults(stmt);
+  return results;
 }
 
 }  // namespace halhq::db::odbc
