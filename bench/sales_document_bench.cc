@@ -179,6 +179,14 @@ struct Store {
         .AsInt(0, "N");
   }
 
+  // Why the first trigger not posted is not.
+  std::string FirstFailure() {
+    db::ResultSet rs = session.db.halcyon->Query(
+        "SELECT TOP(1) [Status], [ReturnMsg] FROM SvrHQTrig WHERE [Status] <> '9' ORDER BY [RecID]");
+    return rs.Empty() ? "an error was reported"
+                      : rs.AsString(0, "Status") + " " + rs.AsString(0, "ReturnMsg");
+  }
+
   bench::SilentOperator ui;
   FixedClock clock;
   Session session;
@@ -243,7 +251,7 @@ void BM_Sales(benchmark::State& state) {
 
     CapturingConnection& company = handler_store.Company();
     if (handler_store.Count("[Status] = '9'") != documents || handler_store.ui.errors) {
-      state.SkipWithError("not every document posted");
+      state.SkipWithError(("not every document posted: " + handler_store.FirstFailure()).c_str());
       return;
     }
     start = std::chrono::steady_clock::now();
