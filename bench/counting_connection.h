@@ -1,10 +1,13 @@
 // A connection that forwards to another and counts what reaches the server:
-// statements, queries, transactions begun, commits and rollbacks. Benchmarks
-// wrap a real connection with it to report reads and round trips.
+// statements, queries, batches of queries, transactions begun, commits and
+// rollbacks. Benchmarks and tests wrap a real connection with it to report
+// reads and round trips.
 #ifndef HALHQ_BENCH_COUNTING_CONNECTION_H_
 #define HALHQ_BENCH_COUNTING_CONNECTION_H_
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/db/connection.h"
 
@@ -39,13 +42,21 @@ class CountingConnection : public db::Connection {
     ++queries;
     return inner_.Query(sql, params);
   }
+  std::vector<db::ResultSet> QueryEach(const std::vector<std::string>& queries) override {
+    ++queries_batches;
+    return inner_.QueryEach(queries);
+  }
   std::string Backend() const override { return inner_.Backend(); }
 
-  // Calls that travel to the server and back (a begin only sets a mode).
-  long long RoundTrips() const { return executes + queries + commits + rollbacks; }
-  void Reset() { queries = executes = begins = commits = rollbacks = 0; }
+  // Calls that travel to the server and back (a begin only sets a mode; the
+  // queries of one QueryEach travel together).
+  long long RoundTrips() const {
+    return executes + queries + queries_batches + commits + rollbacks;
+  }
+  void Reset() { queries = queries_batches = executes = begins = commits = rollbacks = 0; }
 
   long long queries = 0;
+  long long queries_batches = 0;  // QueryEach calls
   long long executes = 0;
   long long begins = 0;
   long long commits = 0;

@@ -1,21 +1,30 @@
-// Posting cash sales end to end on SQLite, against the ideal. One store, 400
-// ten-line cash sales waiting in its queue:
-//   BM_SalesHandler  the server's way: triggers claimed 200 at a time, each
-//                    document read, checked and posted by the sales handler,
-//                    its status written;
-//   BM_SalesIdeal    the same final statements (every batch the handler had
-//                    the database execute for a document, status included),
-//                    executed directly, one transaction per document, no reads.
-// Both report documents per second, and the handler its round trips to the
-// databases and commits per document. The ideal's statements are captured
-// from a handler run on an identical store.
+// Posting cash sales end to end, against the ideal, side by side in each
+// iteration. One store, its queue holding ten-line cash sales:
+//   handler  the server's way: triggers claimed 200 at a time, each document
+//            read, checked and posted by the sales handler, its status
+//            written, with [System] GroupCommit as given;
+//   ideal    the same final statements (every batch the handler had the
+//            database execute, the queue's claims and the statuses included),
+//            executed directly on an identical store, GroupCommit documents
+//            per transaction, no reads.
+// Reported: documents per second of both and their ratio, and the handler's
+// round trips to the databases (company and Common) and commits per
+// document. The commits of the queue itself (freeing stale claims, the
+// claim: three per claim of 200) are counted apart.
+//
+// Runs on SQLite; when HALHQ_BENCH_ODBC holds an ODBC connection string (a
+// SQL Server or another T-SQL server), on that server too, in databases of
+// its own made for the run and dropped at its end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "context/login.h"
-#include "core/db/sqlite/session.h"
+#include "core/db/open.h"
 #include "core/sql_text.h"
 #include "counting_connection.h"
 #include "schema/schema.h"
@@ -23,33 +32,74 @@
 #include "server/trigger_handlers.h"
 #include "silent_operator.h"
 #include "support/temp_dir.h"
+#include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
 #include "tools/demo/insert_row.h"
 
 namespace halhq {
 namespace {
 
-constexpr int kDocuments = 400;
 constexpr int kLines = 10;
 constexpr const char* kPassword = "Bench#1";
 const char* const kItems[] = {"BREAD700", "MILK2L",  "EGGS18", "COFFEE250",
                               "RICE2KG",  "SUGAR2KG", "TEA100", "OIL2L"};
 
-// Records the text of every batch it executes, beside the counts.
+// The T-SQL server of HALHQ_BENCH_ODBC, "" when there is none. Its databases
+// are made through the test support, which takes the server from
+// HALHQ_TEST_ODBC.
+const std::string& BenchServer() {
+  static const std::string server = [] {
+    const char* v = std::getenv("HALHQ_BENCH_ODBC");
+    std::string s = v ? v : "";
+    if (!s.empty()) setenv("HALHQ_TEST_ODBC", s.c_str(), 1);
+    return s;
+  }();
+  return server;
+}
+
+// One transaction as the handler's company connection ran it.
+struct Transaction {
+  std::string text;
+  int documents = 0;   // final statuses written in it
+  bool queue = false;  // the queue's own statements (claims and frees)
+};
+
+// Counts what it runs and records every transaction's statements.
 class CapturingConnection : public bench::CountingConnection {
  public:
   using CountingConnection::CountingConnection;
   void Execute(const std::string& batch) override {
-    batches.push_back(batch);
     CountingConnection::Execute(batch);
+    open_.text += batch + "\n";
+    open_.queue = open_.queue || batch.find("SET [Status] = 'P'") != std::string::npos ||
+                  batch.find("SET [Status] = '0'") != std::string::npos;
+    for (size_t at = batch.find("UPDATE SvrHQTrig SET [Status] = '9'"); at != std::string::npos;
+         at = batch.find("UPDATE SvrHQTrig SET [Status] = '9'", at + 1)) {
+      ++open_.documents;
+    }
   }
-  std::vector<std::string> batches;
+  void Commit() override {
+    CountingConnection::Commit();
+    if (open_.queue) ++queue_commits;
+    transactions.push_back(std::move(open_));
+    open_ = Transaction{};
+  }
+  void Rollback() override {
+    CountingConnection::Rollback();
+    open_ = Transaction{};
+  }
+
+  std::vector<Transaction> transactions;
+  long long queue_commits = 0;
+
+ private:
+  Transaction open_;
 };
 
-// kDocuments ten-line cash sales with their triggers, as tills write them.
-void AddCashSales(db::Connection& company) {
-  std::vector<std::string> rows;
-  for (int n = 0; n < kDocuments; ++n) {
+// `documents` ten-line cash sales with their triggers, as tills write them.
+void AddCashSales(db::Connection& company, int documents) {
+  std::string batch;
+  for (int n = 0; n < documents; ++n) {
     std::string doc_no = "B" + PadLeft(IntToStr(n + 1), '0', 6);
     demo::Row key = {{"CO", "01"},      {"Branch", "001"},    {"SourceBranch", "001"},
                      {"TxTp", "POSCSH"}, {"DocNo", doc_no},   {"Account", "CASH"}};
@@ -60,7 +110,7 @@ void AddCashSales(db::Connection& company) {
                              {"PriceIncl", "11.5"}, {"PriceExcl", "10"}, {"LineTotalIncl", "11.5"},
                              {"LineTotalExcl", "10"}, {"LineVAT", "1.5"}, {"VATRate", "15"},
                              {"CostExcl", "6"}, {"CostIncl", "6.9"}});
-      rows.push_back(demo::InsertRow("DOCDetails", row));
+      batch += demo::InsertRow("DOCDetails", row) + " ;\n";
     }
     demo::Row header = key;
     header.insert(header.end(), {{"TillNo", "01"}, {"WH", "01"}, {"TranDate", "2025/03/02"},
@@ -68,143 +118,190 @@ void AddCashSales(db::Connection& company) {
                                  {"TotalVAT", "15"}, {"TotalExcl", "100"}, {"Cash", "115"},
                                  {"DTODate", "2025/03/02"}, {"DTOTime", "08:00:00"},
                                  {"DTOUser", "TILL01"}, {"DTOMacID", "TILL01-PC"}});
-    rows.push_back(demo::InsertRow("DOCHeader", header));
-    rows.push_back(demo::InsertRow("DOCPayments", [&] {
-      demo::Row p = key;
-      p.insert(p.end(), {{"TillNo", "01"}, {"TranDate", "2025/03/02"}, {"PayCode", "CASH"}});
-      return p;
-    }()));
-    rows.push_back(demo::InsertRow("SvrHQTrig", {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"},
-                                                 {"TxTp", "POSCSH"}, {"DocNo", doc_no}}));
+    batch += demo::InsertRow("DOCHeader", header) + " ;\n";
+    demo::Row payment = key;
+    payment.insert(payment.end(), {{"TillNo", "01"}, {"TranDate", "2025/03/02"}, {"PayCode", "CASH"}});
+    batch += demo::InsertRow("DOCPayments", payment) + " ;\n";
+    batch += demo::InsertRow("SvrHQTrig", {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"},
+                                           {"TxTp", "POSCSH"}, {"DocNo", doc_no}}) +
+             " ;\n";
   }
-  std::string batch;
-  for (const std::string& row : rows) batch += row + " ;\n";
   company.Begin();
   company.Execute(batch);
   company.Commit();
 }
 
-// A store with the demo's master data and the waiting sales, and a session
-// logged in to it whose connections count (and capture) what they run.
+// A store with the demo's master data and `documents` waiting sales, and a
+// session logged in to it whose connections count (and capture) what they
+// run. `name` tells two stores of one run apart.
 struct Store {
-  explicit Store(const std::string& folder) : session(ui, clock) {
-    dir = folder;
-    schema::CreateSqliteDatabase(schema::Database::kCommon, folder + "/common.db");
-    schema::CreateSqliteDatabase(schema::Database::kCompany, folder + "/store.db");
+  Store(const std::string& folder, const std::string& name, int documents)
+      : clock(BenchServer().empty() ? LocalTime{2025, 3, 2, 8, 4, 9} : SystemClock().Now()),
+        session(ui, clock) {
+    DbSettings common_settings = Database(schema::Database::kCommon, folder, name + "_common.db");
+    DbSettings company_settings = Database(schema::Database::kCompany, folder, name + "_store.db");
     demo::DemoOptions options;
     options.folder = folder;
     options.stores = 0;
-    demo::SeedCommon(*db::sqlite::SqliteConnection::Open(folder + "/common.db", clock), options);
-    auto company = db::sqlite::SqliteConnection::Open(folder + "/store.db", clock);
+    demo::SeedCommon(*db::OpenConnection(common_settings, clock), options);
+    auto company = db::OpenConnection(company_settings, clock);
     demo::SeedCompany(*company, "01", "001", clock.Now(), kPassword);
-    AddCashSales(*company);
+    AddCashSales(*company, documents);
     session.env.ExePath = folder + "/";
     session.env.ProgramVersion = "16.1.0";
-    session.env.Common = {"SQLite", folder, "", "", "common.db"};
+    session.env.Common = common_settings;
     session.env.ServicePswd = kPassword;
     session.ctx.ServiceCO = session.ctx.CO = "01";
     session.ctx.ServiceBranch = session.ctx.Branch = "001";
-    session.ctx.ServiceDBName = "store.db";
+    session.ctx.ServiceDBName = company_settings.DBName;
     session.db.halcyon = std::make_unique<CapturingConnection>(std::move(company));
     logged_in = sli_LogIn(session);
-    common = new bench::CountingConnection(std::move(session.db.common));
-    session.db.common.reset(common);
+    if (session.db.common) {
+      common = new bench::CountingConnection(std::move(session.db.common));
+      session.db.common.reset(common);
+    }
     Company().Reset();
-    Company().batches.clear();
-  }
-  CapturingConnection& Company() { return static_cast<CapturingConnection&>(*session.db.halcyon); }
-  bool Drained() {
-    return session.db.halcyon->Query("SELECT TOP(1) [RecID] FROM SvrHQTrig WHERE [Status] = '0'")
-        .Empty();
+    Company().transactions.clear();
+    Company().queue_commits = 0;
   }
 
-  std::string dir;
+  // A new empty database: a SQLite file in `folder`, or one on the server.
+  static DbSettings Database(schema::Database kind, const std::string& folder,
+                                 const std::string& file) {
+    if (!BenchServer().empty()) return testing::FreshDatabase(kind, folder, file);
+    schema::CreateSqliteDatabase(kind, folder + "/" + file);
+    return {"SQLite", folder, "", "", file};
+  }
+
+  CapturingConnection& Company() { return static_cast<CapturingConnection&>(*session.db.halcyon); }
+  long long Count(const std::string& where) {
+    return session.db.halcyon->Query("SELECT COUNT(*) AS N FROM SvrHQTrig WHERE " + where)
+        .AsInt(0, "N");
+  }
+
+  // Why the first trigger not posted is not.
+  std::string FirstFailure() {
+    db::ResultSet rs = session.db.halcyon->Query(
+        "SELECT TOP(1) [Status], [ReturnMsg] FROM SvrHQTrig WHERE [Status] <> '9' ORDER BY [RecID]");
+    return rs.Empty() ? "an error was reported"
+                      : rs.AsString(0, "Status") + " " + rs.AsString(0, "ReturnMsg");
+  }
+
   bench::SilentOperator ui;
-  FixedClock clock{LocalTime{2025, 3, 2, 8, 4, 9}};
+  FixedClock clock;
   Session session;
   bench::CountingConnection* common = nullptr;
   bool logged_in = false;
 };
 
-// The batches of each document, cut after the statement that finishes its
-// trigger; the queue's own claims are left out.
-std::vector<std::string> DocumentTransactions(const std::vector<std::string>& batches) {
-  std::vector<std::string> documents;
-  std::string current;
-  for (const std::string& batch : batches) {
-    if (batch.find("SET [Status] = 'P'") != std::string::npos ||
-        batch.find("SET [Status] = '0'") != std::string::npos) {
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Runs `transactions` on `company` as the ideal does: the queue's own one by
+// one, the documents' `group` documents to a transaction.
+void RunIdeal(db::Connection& company, const std::vector<Transaction>& transactions, int group) {
+  std::string pending;
+  int documents = 0;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    company.Begin();
+    company.Execute(pending);
+    company.Commit();
+    pending.clear();
+    documents = 0;
+  };
+  for (const Transaction& t : transactions) {
+    if (t.queue) {
+      flush();
+      company.Begin();
+      company.Execute(t.text);
+      company.Commit();
       continue;
     }
-    current += batch + "\n";
-    if (batch.find("UPDATE SvrHQTrig SET [Status] = '9'") != std::string::npos) {
-      documents.push_back(current);
-      current.clear();
-    }
+    pending += t.text;
+    documents += t.documents;
+    if (documents >= group) flush();
   }
-  return documents;
+  flush();
 }
 
-void BM_SalesHandler(benchmark::State& state) {
-  double documents = 0, round_trips = 0, commits = 0;
+// Arguments: documents in the queue, GroupCommit.
+void BM_Sales(benchmark::State& state) {
+  const int documents = static_cast<int>(state.range(0));
+  const int group = static_cast<int>(state.range(1));
+  double posted = 0, handler_seconds = 0, ideal_seconds = 0;
+  double round_trips = 0, commits = 0, queue_commits = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     testing::TempDir dir;
-    Store store(dir.path().string());
-    if (!store.logged_in) state.SkipWithError("log-in failed");
+    Store handler_store(dir.path().string(), "handler", documents);
+    Store ideal_store(dir.path().string(), "ideal", documents);
+    if (!handler_store.logged_in || !ideal_store.logged_in) {
+      state.SkipWithError("log-in failed");
+      return;
+    }
+    handler_store.session.env.GroupCommit = group;
     TriggerHandlers handlers = DefaultTriggerHandlers();
-    state.ResumeTiming();
 
-    while (!store.Drained()) hq_ClaimTriggers(store.session, handlers);
+    auto start = std::chrono::steady_clock::now();
+    while (handler_store.Count("[Status] = '0'") > 0) {
+      hq_ClaimTriggers(handler_store.session, handlers);
+    }
+    const double handler_run = Seconds(start);
 
-    state.PauseTiming();
-    long long done = store.Company()
-                         .Query("SELECT COUNT(*) AS N FROM SvrHQTrig WHERE [Status] = '9'")
-                         .AsInt(0, "N");
-    if (done != kDocuments || store.ui.errors) state.SkipWithError("not every document posted");
-    documents += kDocuments;
-    round_trips += static_cast<double>(store.Company().RoundTrips() + store.common->RoundTrips());
-    commits += static_cast<double>(store.Company().commits + store.common->commits);
-    state.ResumeTiming();
-  }
-  state.counters["docs_per_s"] = benchmark::Counter(documents, benchmark::Counter::kIsRate);
-  state.counters["round_trips_per_doc"] = round_trips / documents;
-  state.counters["commits_per_doc"] = commits / documents;
-}
-BENCHMARK(BM_SalesHandler)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-void BM_SalesIdeal(benchmark::State& state) {
-  testing::TempDir capture_dir;
-  std::vector<std::string> transactions;
-  {
-    Store capture(capture_dir.path().string());
-    while (!capture.Drained()) hq_ClaimTriggers(capture.session, DefaultTriggerHandlers());
-    transactions = DocumentTransactions(capture.Company().batches);
-  }
-  if (transactions.size() != static_cast<size_t>(kDocuments)) {
-    state.SkipWithError("the handler run did not post every document");
-  }
-  double documents = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    testing::TempDir dir;
-    Store store(dir.path().string());
-    db::Connection& company = store.Company();
-    state.ResumeTiming();
-
-    for (const std::string& text : transactions) {
-      company.Begin();
-      company.Execute(text);
-      company.Commit();
+    CapturingConnection& company = handler_store.Company();
+    if (handler_store.Count("[Status] = '9'") != documents || handler_store.ui.errors) {
+      state.SkipWithError(("not every document posted: " + handler_store.FirstFailure()).c_str());
+      return;
+    }
+    start = std::chrono::steady_clock::now();
+    RunIdeal(ideal_store.Company(), company.transactions, group);
+    const double ideal_run = Seconds(start);
+    if (ideal_store.Count("[Status] = '9'") != documents) {
+      state.SkipWithError("the ideal did not post every document");
+      return;
     }
 
-    state.PauseTiming();
-    documents += static_cast<double>(transactions.size());
-    state.ResumeTiming();
+    state.SetIterationTime(handler_run);
+    posted += documents;
+    handler_seconds += handler_run;
+    ideal_seconds += ideal_run;
+    const long long common_trips = handler_store.common ? handler_store.common->RoundTrips() : 0;
+    const long long common_commits = handler_store.common ? handler_store.common->commits : 0;
+    round_trips += static_cast<double>(company.RoundTrips() + common_trips);
+    commits += static_cast<double>(company.commits - company.queue_commits + common_commits);
+    queue_commits += static_cast<double>(company.queue_commits);
   }
-  state.counters["docs_per_s"] = benchmark::Counter(documents, benchmark::Counter::kIsRate);
+  const double handler_rate = posted / handler_seconds;
+  const double ideal_rate = posted / ideal_seconds;
+  state.counters["handler_docs_per_s"] = handler_rate;
+  state.counters["ideal_docs_per_s"] = ideal_rate;
+  state.counters["handler_vs_ideal"] = handler_rate / ideal_rate;
+  state.counters["round_trips_per_doc"] = round_trips / posted;
+  state.counters["commits_per_doc"] = commits / posted;
+  state.counters["queue_commits_per_doc"] = queue_commits / posted;
 }
-BENCHMARK(BM_SalesIdeal)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// SQLite: 400 documents; the T-SQL server: 200 (a round trip costs more).
+[[maybe_unused]] const bool kRegistered = [] {
+  struct Engine {
+    const char* name;
+    int documents;
+  };
+  std::vector<Engine> engines = {{"SQLite", 400}};
+  if (!BenchServer().empty()) engines.push_back({"TSQL", 200});
+  for (const Engine& engine : engines) {
+    for (int group : {1, 50}) {
+      benchmark::RegisterBenchmark(("BM_Sales/" + std::string(engine.name)).c_str(), BM_Sales)
+          ->Args({engine.documents, group})
+          ->ArgNames({"docs", "GroupCommit"})
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(3)
+          ->UseManualTime();
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace halhq

@@ -1,5 +1,6 @@
 #include "context/lookups.h"
 
+#include "core/claim_cache.h"
 #include "core/databases.h"
 #include "context/lookup_error.h"
 #include "context/unit_names.h"
@@ -51,9 +52,10 @@ void sld_GetTxDesc(Session& session, const std::string& tx_tp, std::string& desc
   description.clear();
   ClearResults(session.results);
   try {
-    db::ResultSet rs = CommonDb(session).Query(
+    db::ResultSet rs = ClaimSetQuery(
+        session, CommonDb(session),
         "SELECT * FROM vcSysTxTp WITH (NOLOCK) WHERE [Suite] = " + QuotedStr(session.env.Suite) +
-        " AND [TxTp] = " + QuotedStr(tx_tp));
+            " AND [TxTp] = " + QuotedStr(tx_tp));
     if (rs.Empty()) return;
     description = rs.AsString(0, "TxTpDesc");
     for (int i = 0; i < 5; ++i) {

@@ -28,6 +28,37 @@ LocalTime AddDays(const LocalTime& t, int days) {
   return r;
 }
 
+namespace {
+
+long long SecondsOf(const LocalTime& t) {
+  using namespace std::chrono;
+  const sys_days d = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)},
+                                    day{static_cast<unsigned>(t.day)}};
+  return static_cast<long long>(d.time_since_epoch().count()) * 86400 + t.hour * 3600LL +
+         t.minute * 60LL + t.second;
+}
+
+}  // namespace
+
+long long SecondsBetween(const LocalTime& from, const LocalTime& to) {
+  return SecondsOf(to) - SecondsOf(from);
+}
+
+LocalTime AddSeconds(const LocalTime& t, long long seconds) {
+  using namespace std::chrono;
+  const long long total = SecondsOf(t) + seconds;
+  long long days = total / 86400;
+  long long rest = total % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  const year_month_day ymd{sys_days{std::chrono::days{days}}};
+  return LocalTime{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                   static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(rest / 3600),
+                   static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60)};
+}
+
 bool ParseDateTime(const std::string& text, LocalTime* out) {
   LocalTime t;
   char s1 = 0, s2 = 0;

@@ -20,6 +20,11 @@ std::string TimeText(const LocalTime& t);
 // The date `days` days after `t` (negative goes back), time unchanged.
 LocalTime AddDays(const LocalTime& t, int days);
 
+// Seconds from `from` to `to` (negative when `to` is earlier), and the time
+// `seconds` after `t`; calendar arithmetic, no time zone.
+long long SecondsBetween(const LocalTime& from, const LocalTime& to);
+LocalTime AddSeconds(const LocalTime& t, long long seconds);
+
 // Parses "yyyy/mm/dd", "yyyy-mm-dd" (an optional time part after a blank or
 // 'T' is read as well). Returns false when the text is not such a date.
 bool ParseDateTime(const std::string& text, LocalTime* out);

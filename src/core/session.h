@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "core/claim_cache.h"
 #include "core/clock.h"
 #include "core/db/connection.h"
 #include "core/db/reconnecting.h"
@@ -24,6 +25,7 @@
 #include "core/own_claims.h"
 #include "core/records.h"
 #include "core/results.h"
+#include "core/server_clock.h"
 #include "core/service_context.h"
 #include "core/sql_batch.h"
 #include "core/trigger_values.h"
@@ -80,6 +82,10 @@ struct Session {
   // the pass after the document under way. Null while the cycle runs on the
   // caller's thread, where a stop takes effect after the cycle. Not owned.
   const std::atomic<bool>* stop_requested = nullptr;
+  // Reads held for the claim set being worked (core/claim_cache.h).
+  ClaimCache claim_cache;
+  // The Common server's clock against the local one (core/server_clock.h).
+  ServerClockReading server_clock;
   Operator& ui;
   Clock& clock;
 };

@@ -12,9 +12,11 @@
 namespace halhq {
 
 // Today on the Common database server shifted by `days`, as "yyyy/mm/dd".
-// Every call is a round trip to the Common database. A database error is
-// reported as System Error "999999" and thrown on (db::DbError), as is a
-// server answer that is not a date.
+// The server's clock is read and its offset from the local clock held for a
+// short while (core/server_clock.h): calls in between cost no round trip and
+// still turn over at the server's midnight. A database error is reported as
+// System Error "999999" and thrown on (db::DbError), as is a server answer
+// that is not a date; without an open Common connection every call fails so.
 std::string ServerDate(Session& session, int days = 0);
 
 // The local clock as "hh:mm:ss".

@@ -28,7 +28,8 @@ bool RefreshesFromMaster(const std::string& stock_type) {
 }
 
 // False when the item's master row cannot be read.
-bool Refresh(Session& session, const SalesLine& line, bool last_cost, RefreshedLine& out) {
+bool Refresh(Session& session, const ReadAhead& reads, const SalesLine& line, bool last_cost,
+             RefreshedLine& out) {
   out.cost_excl = line.CostExcl;
   out.cost_incl = line.CostIncl;
   out.reb_amnt = line.RebAmnt;
@@ -36,7 +37,7 @@ bool Refresh(Session& session, const SalesLine& line, bool last_cost, RefreshedL
   StockMasterCosts master;
   bool found = false;
   if (RefreshesFromMaster(line.StockType) &&
-      !poscsh_Read_STKMaster(session, line.StockCode, line.LinkCode, &master, &found)) {
+      !poscsh_Read_STKMaster(session, reads, line.StockCode, line.LinkCode, &master, &found)) {
     return false;
   }
   if (found) {
@@ -52,25 +53,81 @@ bool Refresh(Session& session, const SalesLine& line, bool last_cost, RefreshedL
   return true;
 }
 
-std::string Assign(const char* column, double value) {
-  return std::string(" ") + column + " = " + QuotedStr(FloatToStr(value));
+// The columns an UPDATE of the refresh sets, in its order, with their values.
+using Assignments = std::vector<std::pair<const char*, double>>;
+
+Assignments LineAssignments(const RefreshedLine& r) {
+  return {{"CostExcl", r.cost_excl},     {"CostIncl", r.cost_incl},
+          {"TotalCostExcl", r.total_excl}, {"TotalCostIncl", r.total_incl},
+          {"Profit", r.profit},           {"MANProfit", r.profit},
+          {"AVgCostExcl", r.cost_excl},   {"AvgCostIncl", r.cost_incl},
+          {"RebAmnt", r.reb_amnt},        {"RebAvgAmnt", r.reb_avg_amnt}};
 }
 
-std::string LineUpdate(const SalesLine& line, const RefreshedLine& r) {
-  return "UPDATE DOCDetails SET " + Assign("CostExcl", r.cost_excl) + "," +
-         Assign("CostIncl", r.cost_incl) + "," + Assign("TotalCostExcl", r.total_excl) + "," +
-         Assign("TotalCostIncl", r.total_incl) + "," + Assign("Profit", r.profit) + "," +
-         Assign("MANProfit", r.profit) + "," + Assign("AVgCostExcl", r.cost_excl) + "," +
-         Assign("AvgCostIncl", r.cost_incl) + "," + Assign("RebAmnt", r.reb_amnt) + "," +
-         Assign("RebAvgAmnt", r.reb_avg_amnt) + " WHERE RecID = " +
-         QuotedStr(IntToStr(line.RecID));
+Assignments HeaderAssignments(const HeaderSums& s) {
+  return {{"TotalCostExcl", s.cost_excl},
+          {"TotalCostIncl", s.cost_incl},
+          {"Profit", s.profit},
+          {"TotalRebAmnt", s.rebate},
+          {"ManProfit", s.profit}};
 }
 
-std::string HeaderUpdate(long long rec_id, const HeaderSums& s) {
-  return "UPDATE DOCHeader SET " + Assign("TotalCostExcl", s.cost_excl) + "," +
-         Assign("TotalCostIncl", s.cost_incl) + "," + Assign("Profit", s.profit) + "," +
-         Assign("TotalRebAmnt", s.rebate) + "," + Assign("ManProfit", s.profit) +
-         " WHERE RecID = " + QuotedStr(IntToStr(rec_id));
+std::string Update(const char* table, const Assignments& values, long long rec_id) {
+  std::string set;
+  for (const auto& [column, value] : values) {
+    if (!set.empty()) set += ",";
+    set += std::string(" ") + column + " = " + QuotedStr(FloatToStr(value));
+  }
+  return std::string("UPDATE ") + table + " SET " + set + " WHERE RecID = " +
+         QuotedStr(IntToStr(rec_id));
+}
+
+// The refresh of a whole document, worked out but not written.
+struct DocumentRefresh {
+  std::vector<RefreshedLine> lines;
+  HeaderSums sums;
+};
+
+// False when an item's master row cannot be read (message set).
+bool WorkOut(Session& session, const SalesDocument& doc, DocumentRefresh& out) {
+  const bool last_cost = sld_GetParam(session, "CO", 3) == "L";
+  for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
+    RefreshedLine refreshed;
+    if (!Refresh(session, doc.reads, SalesLineAt(doc.lines, row), last_cost, refreshed)) {
+      return false;
+    }
+    out.sums.cost_excl += refreshed.total_excl;
+    out.sums.cost_incl += refreshed.total_incl;
+    out.sums.profit += refreshed.profit;
+    out.sums.rebate += refreshed.reb_amnt;
+    out.lines.push_back(refreshed);
+  }
+  return true;
+}
+
+// The fields of one row that the refresh changes, as the database will hold
+// them. A field that already holds the value as written is no change.
+struct RowChanges {
+  std::vector<std::pair<const char*, std::string>> fields;
+  // A money column keeps four decimals on SQL Server: a value written with
+  // more is stored rounded, so the text written is not what a read gives.
+  bool held_exactly = true;
+};
+
+RowChanges ChangesOf(const db::ResultSet& rows, size_t row, const Assignments& values) {
+  RowChanges changes;
+  for (const auto& [column, value] : values) {
+    const std::string text = FloatToStr(value);
+    if (!rows.IsNull(row, column) && FloatToStr(rows.AsDouble(row, column)) == text) continue;
+    const size_t point = text.find('.');
+    if (point != std::string::npos && text.size() - point - 1 > 4) changes.held_exactly = false;
+    changes.fields.emplace_back(column, text);
+  }
+  return changes;
+}
+
+void Apply(db::ResultSet& rows, size_t row, const RowChanges& changes) {
+  for (const auto& [column, text] : changes.fields) rows.SetField(row, column, text);
 }
 
 }  // namespace
@@ -81,17 +138,24 @@ int CostDecimals(const std::string& sap_doc_no) {
   return std::isdigit(fourth) ? fourth - '0' : 3;
 }
 
-bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
-                           const std::string& link_code, StockMasterCosts* costs, bool* found) {
+std::string StockMasterCostsQuery(const Session& session, const std::string& stock_code,
+                                  const std::string& link_code) {
+  return "SELECT LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl,  "
+         " RebateLastExcl, RebateAvgExcl "
+         " FROM STKMaster WITH (NOLOCK) "
+         " WHERE CO = " +
+         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
+         " AND StockCode = " + QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code);
+}
+
+bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,
+                           const std::string& stock_code, const std::string& link_code,
+                           StockMasterCosts* costs, bool* found) {
   *found = false;
   try {
-    const db::ResultSet rs = session.db.halcyon->Query(
-        "SELECT LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl,  "
-        " RebateLastExcl, RebateAvgExcl "
-        " FROM STKMaster WITH (NOLOCK) "
-        " WHERE CO = " +
-        QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
-        " AND StockCode = " + QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code));
+    if (!session.db.halcyon) throw db::DbError("Not connected to the database");
+    const db::ResultSet rs =
+        reads.Query(*session.db.halcyon, StockMasterCostsQuery(session, stock_code, link_code));
     if (rs.Empty()) return true;
     *found = true;
     costs->LastCostExcl = rs.AsDouble(0, "LastCostExcl");
@@ -111,29 +175,61 @@ bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
 }
 
 bool poscsh_Update_Costs(Session& session, SalesDocument& doc) {
-  const bool last_cost = sld_GetParam(session, "CO", 3) == "L";
-  HeaderSums sums;
   ClearSQL(session.batch);
-  for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
-    const SalesLine line = SalesLineAt(doc.lines, row);
-    RefreshedLine refreshed;
-    if (!Refresh(session, line, last_cost, refreshed)) {
-      ClearSQL(session.batch);
-      return false;
-    }
-    sums.cost_excl += refreshed.total_excl;
-    sums.cost_incl += refreshed.total_incl;
-    sums.profit += refreshed.profit;
-    sums.rebate += refreshed.reb_amnt;
-    AddSQL(session.batch, LineUpdate(line, refreshed), "");
+  DocumentRefresh refresh;
+  if (!WorkOut(session, doc, refresh)) return false;
+  for (size_t row = 0; row < refresh.lines.size(); ++row) {
+    AddSQL(session.batch,
+           Update("DOCDetails", LineAssignments(refresh.lines[row]), doc.lines.AsInt(row, "RecID")),
+           "");
   }
-  AddSQL(session.batch, HeaderUpdate(doc.HeaderRecID, sums), "");
+  AddSQL(session.batch, Update("DOCHeader", HeaderAssignments(refresh.sums), doc.HeaderRecID), "");
   if (!hal_ExecSQL(session, 1)) {
     session.trig.ReturnMsg =
         "[poscsh_Update_Costs] SQL Error Updating Costs : " + session.ErrorText;
     return false;
   }
+  // What was read ahead is older than the rows just written.
+  doc.reads.Clear();
+  doc.CostRefreshSQL.clear();
   return poscsh_Read_DOCHeader(session, doc) && poscsh_Read_DOCDetails(session, doc);
+}
+
+bool poscsh_Refresh_Costs(Session& session, SalesDocument& doc) {
+  DocumentRefresh refresh;
+  if (!WorkOut(session, doc, refresh)) return false;
+  std::vector<std::string> statements;
+  std::vector<RowChanges> line_changes;
+  for (size_t row = 0; row < refresh.lines.size(); ++row) {
+    const Assignments values = LineAssignments(refresh.lines[row]);
+    line_changes.push_back(ChangesOf(doc.lines, row, values));
+    if (!line_changes.back().held_exactly) return poscsh_Update_Costs(session, doc);
+    if (line_changes.back().fields.empty()) continue;
+    statements.push_back(Update("DOCDetails", values, doc.lines.AsInt(row, "RecID")));
+  }
+  const Assignments header_values = HeaderAssignments(refresh.sums);
+  const RowChanges header_changes = ChangesOf(doc.header, 0, header_values);
+  if (!header_changes.held_exactly) return poscsh_Update_Costs(session, doc);
+  if (!header_changes.fields.empty()) {
+    statements.push_back(Update("DOCHeader", header_values, doc.HeaderRecID));
+  }
+  for (size_t row = 0; row < line_changes.size(); ++row) Apply(doc.lines, row, line_changes[row]);
+  Apply(doc.header, 0, header_changes);
+  doc.TotalCostExcl = doc.header.AsDouble(0, "TotalCostExcl");
+  doc.TotalCostIncl = doc.header.AsDouble(0, "TotalCostIncl");
+  doc.CostRefreshSQL = std::move(statements);
+  return true;
+}
+
+void poscsh_Write_Refreshed_Costs(Session& session, SalesDocument& doc) {
+  std::vector<std::string> statements = std::move(doc.CostRefreshSQL);
+  doc.CostRefreshSQL.clear();
+  // A claim another server holds now is left alone; a database that stayed
+  // away would only be waited for again.
+  if (statements.empty() || session.trig.ClaimLost || session.db.faults.unreachable) return;
+  ClearSQL(session.batch);
+  for (const std::string& statement : statements) AddSQL(session.batch, statement, "");
+  hal_ExecSQL(session, 1);  // a refused write is reported by the executor
 }
 
 }  // namespace halhq

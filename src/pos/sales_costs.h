@@ -3,7 +3,7 @@
 // the shared stock branch (the last cost when parameter CO 3 is "L", else the
 // average cost, and the two rebates), the line's cost totals and profit are
 // worked out again, and the header gets the sums. One UPDATE per line and one
-// for the header go in a transaction of their own, committed at once:
+// for the header:
 //
 //   UPDATE DOCDetails SET  CostExcl = '10', CostIncl = '11.5',
 //   TotalCostExcl = '20', TotalCostIncl = '23', Profit = '10', MANProfit =
@@ -18,9 +18,13 @@
 // character of the line's SAPDocNo; a blank SAPDocNo, one shorter than 4
 // characters or one whose 4th character is not a digit gives 3 decimals.
 //
-// The refreshed costs stay committed whatever happens to the document after.
-// A refresh that cannot read a master row or commit its batch changes nothing
-// and stops the document: it never posts with the till's costs.
+// The refreshed costs stay written whatever happens to the document after.
+// The handler's refresh (poscsh_Refresh_Costs) writes them with the
+// document, in its one transaction, and on their own only when the document
+// fails after them (poscsh_Write_Refreshed_Costs); poscsh_Update_Costs
+// commits them at once. A refresh that cannot read a master row or commit
+// changes nothing and stops the document: it never posts with the till's
+// costs.
 #ifndef HALHQ_POS_SALES_COSTS_H_
 #define HALHQ_POS_SALES_COSTS_H_
 
@@ -47,11 +51,31 @@ struct StockMasterCosts {
 //   the message of the header or lines read.
 bool poscsh_Update_Costs(Session& session, SalesDocument& doc);
 
-// Reads the item of the shared stock branch into *costs; *found tells whether
-// it has a row. False on a database error (then System Error "999999" is
-// shown and the message is in session.trig.ReturnMsg as above).
-bool poscsh_Read_STKMaster(Session& session, const std::string& stock_code,
-                           const std::string& link_code, StockMasterCosts* costs, bool* found);
+// The handler's refresh: the new costs go into doc at once (its lines, its
+// header and the held TotalCostExcl and TotalCostIncl), as the database will
+// hold them, and the UPDATEs of the rows whose values change wait in
+// doc.CostRefreshSQL for the document's batch. A value the database would
+// store otherwise than written (more than four decimals) makes it commit at
+// once instead, as poscsh_Update_Costs. False as poscsh_Update_Costs.
+bool poscsh_Refresh_Costs(Session& session, SalesDocument& doc);
+
+// Commits the waiting doc.CostRefreshSQL on its own (and empties it), for a
+// document that failed after its refresh. Nothing is done when nothing
+// waits, when the trigger's claim was lost or when the database stayed
+// away; a refused write is reported by the batch executor.
+void poscsh_Write_Refreshed_Costs(Session& session, SalesDocument& doc);
+
+// Reads the item of the shared stock branch into *costs (an answer held in
+// `reads` for the same query is taken); *found tells whether it has a row.
+// False on a database error (then System Error "999999" is shown and the
+// message is in session.trig.ReturnMsg as above).
+bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,
+                           const std::string& stock_code, const std::string& link_code,
+                           StockMasterCosts* costs, bool* found);
+
+// The query poscsh_Read_STKMaster runs (for reading it ahead).
+std::string StockMasterCostsQuery(const Session& session, const std::string& stock_code,
+                                  const std::string& link_code);
 
 // Decimals of a line's cost totals from its SAPDocNo (see above).
 int CostDecimals(const std::string& sap_doc_no);

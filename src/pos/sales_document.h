@@ -10,8 +10,10 @@
 #define HALHQ_POS_SALES_DOCUMENT_H_
 
 #include <string>
+#include <vector>
 
 #include "core/db/result_set.h"
+#include "core/read_ahead.h"
 #include "core/session.h"
 #include "pos/stock_work_tables.h"
 
@@ -42,6 +44,14 @@ struct SalesDocument {
 
   // Balance, movement and split work tables of the stock postings.
   StockWorkTables work;
+
+  // The answers of the document's reads, read ahead (pos/sales_read_ahead.h).
+  ReadAhead reads;
+  // The cost refresh's statements while they wait for the document's batch,
+  // which they open; run on their own when the document fails after its
+  // refresh (pos/sales_costs.h). Empty once written, or when the refresh
+  // changed nothing.
+  std::vector<std::string> CostRefreshSQL;
 };
 
 // Reads the DOCHeader row named by the trigger into doc (and its held

@@ -67,8 +67,12 @@ bool poscsh_PostsGL(Session& session, const std::string& tx_tp) {
 bool poscsh_Post_Document(Session& session, SalesDocument& doc, SalesWriters& writers) {
   SplitTranDate(doc);
   ClearSQL(session.batch);
+  // The cost refresh opens the document's transaction.
+  for (const std::string& statement : doc.CostRefreshSQL) AddSQL(session.batch, statement, "");
   const bool posted = BuildAndRun(session, doc, writers);
-  if (!posted) {
+  if (posted) {
+    doc.CostRefreshSQL.clear();
+  } else {
     ClearSQL(session.batch);
     session.trig.StatusWritten = false;
   }

@@ -1,7 +1,7 @@
 // Posting a validated sales document: every statement of the document goes
 // into one SQL batch, in this order, and the batch runs as one transaction
 // that also writes the trigger's final status "9":
-//   GL rows (account documents, parameter CO 20 "Y"), DEBTxan rows, debtor
+//   the cost refresh still waiting (doc.CostRefreshSQL), GL rows (account documents, parameter CO 20 "Y"), DEBTxan rows, debtor
 //   balance and pre-authorisation close (account documents), branch
 //   triggers, till totals (cash documents), kit, stock balance, daily
 //   statistics and movement rows, dispatch trigger, the voucher redemptions

@@ -55,13 +55,36 @@ void HoldHeaderValues(SalesDocument& doc) {
 
 }  // namespace
 
-bool poscsh_Read_DOCHeader(Session& session, SalesDocument& doc) {
+std::string DOCHeaderQuery(const Session& session) {
   const TriggerValues& t = session.trig;
+  return "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + QuotedStr(session.ctx.CO) +
+         "   AND [SourceBranch] = " + QuotedStr(t.TrigBranch) + "   AND [TxTp] = " +
+         QuotedStr(t.TrigTxTp) + "   AND [DocNo] = " + QuotedStr(t.TrigDocNo);
+}
+
+std::string DOCDetailsQuery(const SalesDocument& doc) {
+  return "SELECT * FROM DOCDetails WITH (NOLOCK) " +
+         DocumentKey(doc, " WHERE [CO] = ", " AND [SourceBranch] = ", " AND [TxTp] = ",
+                     " AND [DocNo] = ") +
+         " ORDER BY [LineNo]";
+}
+
+std::string DOCPaymentsQuery(const SalesDocument& doc) {
+  return "SELECT * FROM DOCPayments WITH (NOLOCK) " +
+         DocumentKey(doc, " WHERE CO = ", " AND SourceBranch = ", " AND TxTp = ", " AND DocNo = ");
+}
+
+std::string ProcessedQuery(const Session& session, const SalesDocument& doc) {
+  return "SELECT [RecID], [DTODate], [DTOTime]  FROM DEBTxan WITH (NOLOCK) WHERE CO = " +
+         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHDEB) +
+         " AND SourceBranch = " + QuotedStr(doc.SourceBranch) + " AND Account = " +
+         QuotedStr(doc.Account) + " AND TxTp = " + QuotedStr(doc.TxTp) + " AND DocNo = " +
+         QuotedStr(doc.DocNo);
+}
+
+bool poscsh_Read_DOCHeader(Session& session, SalesDocument& doc) {
   try {
-    doc.header = CompanyDb(session).Query(
-        "SELECT * FROM DOCHeader WITH (NOLOCK)  WHERE [CO] = " + QuotedStr(session.ctx.CO) +
-        "   AND [SourceBranch] = " + QuotedStr(t.TrigBranch) + "   AND [TxTp] = " +
-        QuotedStr(t.TrigTxTp) + "   AND [DocNo] = " + QuotedStr(t.TrigDocNo));
+    doc.header = doc.reads.Query(CompanyDb(session), DOCHeaderQuery(session));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-004]- Error Reading DOCHEADER\r") + e.what());
     session.trig.ReturnMsg = std::string("[HQ-POSCSH-004] Error Reading DOCHEADER ") + e.what();
@@ -84,11 +107,7 @@ bool poscsh_Read_DOCHeader(Session& session, SalesDocument& doc) {
 
 bool poscsh_Read_DOCDetails(Session& session, SalesDocument& doc) {
   try {
-    doc.lines = CompanyDb(session).Query(
-        "SELECT * FROM DOCDetails WITH (NOLOCK) " +
-        DocumentKey(doc, " WHERE [CO] = ", " AND [SourceBranch] = ", " AND [TxTp] = ",
-                    " AND [DocNo] = ") +
-        " ORDER BY [LineNo]");
+    doc.lines = doc.reads.Query(CompanyDb(session), DOCDetailsQuery(doc));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-005] Error Reading DOCDetails\r") + e.what());
     session.trig.ReturnMsg =
@@ -100,9 +119,7 @@ bool poscsh_Read_DOCDetails(Session& session, SalesDocument& doc) {
 
 bool poscsh_Read_DOCPayments(Session& session, SalesDocument& doc) {
   try {
-    doc.payments = CompanyDb(session).Query(
-        "SELECT * FROM DOCPayments WITH (NOLOCK) " +
-        DocumentKey(doc, " WHERE CO = ", " AND SourceBranch = ", " AND TxTp = ", " AND DocNo = "));
+    doc.payments = doc.reads.Query(CompanyDb(session), DOCPaymentsQuery(doc));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-006] Error Reading DOCPAYMENTS\r") + e.what());
     session.trig.ReturnMsg = std::string("[HQ-POSCSH-006] SQL Error Reading DOCPayments : ") + e.what();
@@ -115,12 +132,7 @@ bool poscsh_Check_Processed(Session& session, const SalesDocument& doc, bool& po
   posted = false;
   db::ResultSet rs;
   try {
-    rs = CompanyDb(session).Query(
-        "SELECT [RecID], [DTODate], [DTOTime]  FROM DEBTxan WITH (NOLOCK) WHERE CO = " +
-        QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHDEB) +
-        " AND SourceBranch = " + QuotedStr(doc.SourceBranch) + " AND Account = " +
-        QuotedStr(doc.Account) + " AND TxTp = " + QuotedStr(doc.TxTp) + " AND DocNo = " +
-        QuotedStr(doc.DocNo));
+    rs = doc.reads.Query(CompanyDb(session), ProcessedQuery(session, doc));
   } catch (const db::DbError& e) {
     // The log line of this read has always opened without its bracket.
     LogLine(session, std::string("HQ-POSCSH-002] Error Reading DEBTxan\r") + e.what());

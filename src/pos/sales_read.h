@@ -6,10 +6,21 @@
 #ifndef HALHQ_POS_SALES_READ_H_
 #define HALHQ_POS_SALES_READ_H_
 
+#include <string>
+
 #include "core/session.h"
 #include "pos/sales_document.h"
 
 namespace halhq {
+
+// The queries of the document reads and of the double-posting guard, as the
+// routines run them (for reading them ahead, pos/sales_read_ahead.h): the
+// header by the trigger's key, the lines and tenders by doc's key, the
+// DEBTxan row by doc's values.
+std::string DOCHeaderQuery(const Session& session);
+std::string DOCDetailsQuery(const SalesDocument& doc);
+std::string DOCPaymentsQuery(const SalesDocument& doc);
+std::string ProcessedQuery(const Session& session, const SalesDocument& doc);
 
 // Reads the document's DOCPayments rows into doc.payments (none is fine).
 bool poscsh_Read_DOCPayments(Session& session, SalesDocument& doc);

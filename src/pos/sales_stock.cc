@@ -11,14 +11,6 @@ namespace {
 
 bool IsReturn(const std::string& tx_tp) { return tx_tp == "POSCSR" || tx_tp == "POSART"; }
 
-// The row's warehouse; when blank the header's; when that is blank too the
-// branch's default warehouse (parameter BRANCH 1).
-std::string StockWarehouse(Session& session, const SalesDocument& doc, const std::string& wh) {
-  if (!IsBlank(wh)) return wh;
-  if (!IsBlank(doc.WH)) return doc.WH;
-  return sld_GetParam(session, "BRANCH", 1);
-}
-
 bool ExplodeKits(Session& session, SalesDocument& doc, SalesWriters& writers) {
   for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
     const SalesLine line = SalesLineAt(doc.lines, row);
@@ -29,6 +21,12 @@ bool ExplodeKits(Session& session, SalesDocument& doc, SalesWriters& writers) {
 }
 
 }  // namespace
+
+std::string StockWarehouse(Session& session, const SalesDocument& doc, const std::string& wh) {
+  if (!IsBlank(wh)) return wh;
+  if (!IsBlank(doc.WH)) return doc.WH;
+  return sld_GetParam(session, "BRANCH", 1);
+}
 
 bool PostsNoOwnStock(const std::string& stock_type) {
   return stock_type == "K" || stock_type == "X" || stock_type == "M" || stock_type == "S";
@@ -107,6 +105,7 @@ bool poscsh_Write_STKDailyStats(Session& session, SalesDocument& doc, TStkDailyS
 }
 
 bool poscsh_Write_STKTxan(Session& session, SalesDocument& doc, TStkTxan& writer) {
+  writer.UseReadAhead(&doc.reads);
   for (size_t position = 0; position < doc.work.movements.size(); ++position) {
     const StockMovementRow& row = doc.work.movements[position];
     if (IsBlank(row.StockCode) || PostsNoOwnStock(row.StockType) || row.Quantity == 0) continue;

@@ -45,6 +45,10 @@ bool poscsh_Write_STKBalance(Session& session, SalesDocument& doc, TStkBalance& 
 bool poscsh_Write_STKDailyStats(Session& session, SalesDocument& doc, TStkDailyStats& writer);
 bool poscsh_Write_STKTxan(Session& session, SalesDocument& doc, TStkTxan& writer);
 
+// A stock row's warehouse: `wh`; when blank the header's; when that is
+// blank too the branch's default warehouse (parameter BRANCH 1).
+std::string StockWarehouse(Session& session, const SalesDocument& doc, const std::string& wh);
+
 // True for StockTypes that gather into the work tables but post no stock of
 // their own: "K", "X", "M", "S".
 bool PostsNoOwnStock(const std::string& stock_type);

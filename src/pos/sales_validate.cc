@@ -22,7 +22,7 @@ bool CheckItems(Session& session, const SalesDocument& doc) {
     if (stock_code.empty()) continue;
     std::string link_code = lines.AsString(i, "LinkCode");
     bool found = false;
-    if (!GetStockMaster(session, stock_code, link_code, &found)) return false;
+    if (!GetStockMaster(session, doc.reads, stock_code, link_code, &found)) return false;
     if (found) continue;
     session.trig.ReturnMsg = "[HQ-POSCSH-023] StockCode NOT FOUND at HQ : [" + doc.CO + "/" +
                              doc.Branch + "]-" + stock_code + " - " + link_code;
@@ -33,14 +33,24 @@ bool CheckItems(Session& session, const SalesDocument& doc) {
 
 }  // namespace
 
+std::string DebtorMasterQuery(const Session& session, const SalesDocument& doc) {
+  return "SELECT [DebtorType], [SaleType], [InterCompany], [ICCompanyCode], [ICBranchCode]  FROM "
+         "DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
+         QuotedStr(session.ctx.CO) + "   AND [Branch] = " + QuotedStr(session.ctx.SHDEB) +
+         "   AND [Account] = " + QuotedStr(doc.Account);
+}
+
+std::string StockMasterQuery(const Session& session, const std::string& stock_code,
+                             const std::string& link_code) {
+  return "SELECT RecID FROM STKMaster WITH (NOLOCK)  WHERE CO = " + QuotedStr(session.ctx.CO) +
+         " AND Branch = " + QuotedStr(session.ctx.SHSTK) + " AND StockCode = " +
+         QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code);
+}
+
 bool GetDEBMaster(Session& session, SalesDocument& doc) {
   db::ResultSet rs;
   try {
-    rs = CompanyDb(session).Query(
-        "SELECT [DebtorType], [SaleType], [InterCompany], [ICCompanyCode], [ICBranchCode]  FROM "
-        "DEBMaster WITH (NOLOCK)  WHERE [CO] = " +
-        QuotedStr(session.ctx.CO) + "   AND [Branch] = " + QuotedStr(session.ctx.SHDEB) +
-        "   AND [Account] = " + QuotedStr(doc.Account));
+    rs = doc.reads.Query(CompanyDb(session), DebtorMasterQuery(session, doc));
   } catch (const db::DbError& e) {
     ShowSystemError(session, "100152", std::string("SQL Error on Table: DEBMaster\r") + e.what(),
                     kSalesProgram, "GetDEBMaster");
@@ -55,15 +65,10 @@ bool GetDEBMaster(Session& session, SalesDocument& doc) {
   return true;
 }
 
-bool GetStockMaster(Session& session, const std::string& stock_code, const std::string& link_code,
-                    bool* found) {
+bool GetStockMaster(Session& session, const ReadAhead& reads, const std::string& stock_code,
+                    const std::string& link_code, bool* found) {
   try {
-    *found = !CompanyDb(session)
-                  .Query("SELECT RecID FROM STKMaster WITH (NOLOCK)  WHERE CO = " +
-                         QuotedStr(session.ctx.CO) +
-                         " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
-                         " AND StockCode = " + QuotedStr(stock_code) +
-                         " AND LinkCode = " + QuotedStr(link_code))
+    *found = !reads.Query(CompanyDb(session), StockMasterQuery(session, stock_code, link_code))
                   .Empty();
     return true;
   } catch (const db::DbError& e) {
@@ -111,9 +116,10 @@ bool poscsh_Validate_Document(Session& session, SalesDocument& doc) {
     session.trig.ReturnMsg = "NO Document Detail Lines Found";
     return false;
   }
-  // The refreshed costs stay committed whatever the checks below decide; a
-  // refresh that fails stops the document.
-  if (!poscsh_Update_Costs(session, doc)) return false;
+  // The refreshed costs are the document's from here on and are written
+  // whatever the checks below decide (pos/sales_costs.h); a refresh that
+  // fails stops the document.
+  if (!poscsh_Refresh_Costs(session, doc)) return false;
   std::string message = PosTotalsCheck(doc);
   if (!message.empty()) {
     session.trig.ReturnMsg = message;

@@ -6,8 +6,9 @@
 //      FOUND: <Account>", or "[HQ-POSCSH-018] Error Reading DEBMaster <error>"
 //      (also System Error "100152");
 //   2. it has lines: "NO Document Detail Lines Found";
-//   3. the cost refresh runs and commits on its own; when it cannot read an
-//      item or commit, the document stops with its message (pos/sales_costs.h);
+//   3. the cost refresh (poscsh_Refresh_Costs, pos/sales_costs.h) takes the
+//      items' costs into the document; when it cannot read an item or
+//      commit, the document stops with its message;
 //   4. the totals of the lines agree with the header's (PosTotalsCheck);
 //   5. every stock line's item exists at head office: "[HQ-POSCSH-023]
 //      StockCode NOT FOUND at HQ : [<CO>/<Branch>]-<StockCode> - <LinkCode>";
@@ -30,10 +31,16 @@ bool poscsh_Validate_Document(Session& session, SalesDocument& doc);
 // The document's debtor master row; fills doc.DebtorType.
 bool GetDEBMaster(Session& session, SalesDocument& doc);
 
-// *found: the item exists in STKMaster of the shared stock branch. False on a
-// database error (message in session.trig.ReturnMsg, see above).
-bool GetStockMaster(Session& session, const std::string& stock_code, const std::string& link_code,
-                    bool* found);
+// *found: the item exists in STKMaster of the shared stock branch (an answer
+// held in `reads` for the same query is taken). False on a database error
+// (message in session.trig.ReturnMsg, see above).
+bool GetStockMaster(Session& session, const ReadAhead& reads, const std::string& stock_code,
+                    const std::string& link_code, bool* found);
+
+// The queries of the two look-ups, as they run them (for reading them ahead).
+std::string DebtorMasterQuery(const Session& session, const SalesDocument& doc);
+std::string StockMasterQuery(const Session& session, const std::string& stock_code,
+                             const std::string& link_code);
 
 // Line VAT and total incl. against the header's (a document discount added
 // back to the header's figures), every figure rounded to 2 decimals; a

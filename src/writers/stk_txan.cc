@@ -16,7 +16,23 @@ void TakeMasterCost(const db::ResultSet& master, const char* column,
 
 }  // namespace
 
-void TStkTxan::Prepare() { *this = TStkTxan(*database_); }
+void TStkTxan::Prepare() {
+  const ReadAhead* reads = reads_;
+  *this = TStkTxan(*database_);
+  reads_ = reads;
+}
+
+std::string TStkTxan::OnhandQuery(const std::string& co, const std::string& branch,
+                                  const std::string& stock_code, const std::string& wh) {
+  return "SELECT SUM([Onhand]) AS Onhand FROM STKBalance WITH (NOLOCK) WHERE "
+         "[CO] = " +
+         SqlText(co) + " AND [Branch] = " + SqlText(branch) + " AND [StockCode] = " +
+         SqlText(stock_code) + " AND [WH] = " + SqlText(wh);
+}
+
+db::ResultSet TStkTxan::Read(const std::string& sql) const {
+  return reads_ ? reads_->Query(*database_, sql) : database_->Query(sql);
+}
 
 std::string TStkTxan::GenerateSQL() {
   error_.Reset();
@@ -59,7 +75,7 @@ bool TStkTxan::CompleteCosts() {
       " AND [StockCode] = " + SqlText(StockCode) +
       " AND [LinkCode] = " + SqlText(LinkCode);
   try {
-    db::ResultSet master = database_->Query(sql);
+    db::ResultSet master = Read(sql);
     if (master.Empty()) {
       error_.Fail("99",
                   "Stock Item : " + StockCode + "/" + LinkCode + " NOT FOUND ");
@@ -78,13 +94,8 @@ bool TStkTxan::CompleteCosts() {
 
 bool TStkTxan::CompleteOnhand() {
   if (Onhand != 0) return true;
-  const std::string sql =
-      "SELECT SUM([Onhand]) AS Onhand FROM STKBalance WITH (NOLOCK) WHERE "
-      "[CO] = " +
-      SqlText(CO) + " AND [Branch] = " + SqlText(Branch) +
-      " AND [StockCode] = " + SqlText(StockCode) + " AND [WH] = " + SqlText(WH);
   try {
-    db::ResultSet balance = database_->Query(sql);
+    db::ResultSet balance = Read(OnhandQuery(CO, Branch, StockCode, WH));
     Onhand = balance.Empty() ? 0 : balance.AsDouble(0, "Onhand");
     return true;
   } catch (const db::DbError& e) {

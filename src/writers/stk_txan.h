@@ -30,7 +30,9 @@
 // be used.
 //
 // The writer reads through `database` (the company connection), which it does
-// not own and which must outlive it; it never executes its statement.
+// not own and which must outlive it; it never executes its statement. Given
+// answers read ahead (UseReadAhead), a lookup whose exact query is held there
+// takes the held rows instead of asking the database.
 // Intentionally copyable: copies read through the same connection.
 #ifndef HALHQ_WRITERS_STK_TXAN_H_
 #define HALHQ_WRITERS_STK_TXAN_H_
@@ -39,6 +41,7 @@
 #include <string>
 
 #include "core/db/connection.h"
+#include "core/read_ahead.h"
 #include "writers/writer_result.h"
 
 namespace halhq {
@@ -48,8 +51,14 @@ class TStkTxan {
   explicit TStkTxan(db::Connection& database) : database_(&database) {}
 
   // Every property back to its default (Version "0.0.0.0", the others empty
-  // or 0), ReturnSQL emptied.
+  // or 0), ReturnSQL emptied; the answers read ahead stay.
   void Prepare();
+  // Answers the lookups take first (not owned; null: none). Must outlive
+  // the writer's use of them.
+  void UseReadAhead(const ReadAhead* reads) { reads_ = reads; }
+  // The on-hand lookup's query for an item in a warehouse.
+  static std::string OnhandQuery(const std::string& co, const std::string& branch,
+                                 const std::string& stock_code, const std::string& wh);
   std::string GenerateSQL();
   const std::string& ReturnSQL() const { return return_sql_; }
 
@@ -98,8 +107,10 @@ class TStkTxan {
   bool CompleteCosts();
   bool CompleteOnhand();
   std::string Insert() const;
+  db::ResultSet Read(const std::string& sql) const;
 
   db::Connection* database_;  // not owned
+  const ReadAhead* reads_ = nullptr;  // not owned
   WriterResult error_;
   std::string return_sql_;
 };

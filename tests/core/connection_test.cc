@@ -201,6 +201,29 @@ TEST_P(ConnectionTest, TopInsideInSubqueryClaimsExactlyThatMany) {
   EXPECT_EQ(conn_->Query("SELECT TOP(10) * FROM Trig ORDER BY [RecID]").RecordCount(), 10u);
 }
 
+// Several queries in one call: one result per query, in their order, an
+// empty result (the first one included) keeping its place; an error in any
+// of them is the call's error.
+TEST_P(ConnectionTest, QueryEachGivesEveryQueryItsOwnResult) {
+  conn_->Execute("INSERT INTO Stock ([Code], [Qty]) VALUES ('A', 1) ;"
+                 "INSERT INTO Stock ([Code], [Qty]) VALUES ('B', 2)");
+  std::vector<ResultSet> sets = conn_->QueryEach(
+      {"SELECT [Code] FROM Stock WHERE [Code] = 'X'", "SELECT [Code], [Qty] FROM Stock ORDER BY [Code]",
+       "SELECT [Status] FROM Trig", "SELECT COUNT(*) AS N FROM Stock WHERE [Qty] > 1"});
+
+  ASSERT_EQ(sets.size(), 4u);
+  EXPECT_TRUE(sets[0].Empty());
+  ASSERT_EQ(sets[1].RecordCount(), 2u);
+  EXPECT_EQ(sets[1].AsString(1, "Code"), "B");
+  EXPECT_DOUBLE_EQ(sets[1].AsDouble(1, "Qty"), 2);
+  EXPECT_TRUE(sets[2].Empty());
+  EXPECT_EQ(sets[3].AsInt(0, "N"), 1);
+
+  EXPECT_THROW(conn_->QueryEach({"SELECT [Code] FROM Stock", "SELECT [Code] FROM NoSuchTable"}),
+               DbError);
+  EXPECT_TRUE(conn_->QueryEach({}).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionTest,
                          ::testing::ValuesIn(Backends()),
                          [](const auto& backend) { return std::string(backend.param.name); });

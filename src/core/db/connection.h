@@ -9,6 +9,8 @@
 //   conn->Commit();
 //   ResultSet rs = conn->Query("SELECT * FROM SysAP WITH (NOLOCK) WHERE [CO] = :CO",
 //                              {{"CO", "01"}});
+//   std::vector<ResultSet> sets = conn->QueryEach({"SELECT * FROM DOCHeader ...",
+//                                                  "SELECT * FROM DOCDetails ..."});
 #ifndef HALHQ_CORE_DB_CONNECTION_H_
 #define HALHQ_CORE_DB_CONNECTION_H_
 
@@ -68,6 +70,18 @@ class Connection {
   // batch: the result is the first one with columns, and an error of any
   // statement, the last included, is a DbError.
   virtual ResultSet Query(const std::string& sql, const Params& params = {}) = 0;
+
+  // Runs several queries, each one statement without parameters, and gives
+  // one result per query in their order. A server backend sends them as one
+  // batch, a single round trip however many there are. An error of any of
+  // them is a DbError and no result is given. This default runs them one by
+  // one through Query (the embedded backend, which has no round trips).
+  virtual std::vector<ResultSet> QueryEach(const std::vector<std::string>& queries) {
+    std::vector<ResultSet> results;
+    results.reserve(queries.size());
+    for (const std::string& query : queries) results.push_back(Query(query));
+    return results;
+  }
 
   // "SQLite" or "ODBC": which backend this is.
   virtual std::string Backend() const = 0;

@@ -92,4 +92,8 @@ ResultSet ReconnectingConnection::Query(const std::string& sql, const Params& pa
   return Watch([&] { return Ready().Query(sql, params); });
 }
 
+std::vector<ResultSet> ReconnectingConnection::QueryEach(const std::vector<std::string>& queries) {
+  return Watch([&] { return Ready().QueryEach(queries); });
+}
+
 }  // namespace halhq::db

@@ -59,6 +59,7 @@ class ReconnectingConnection : public Connection {
   bool InTransaction() const override { return in_transaction_; }
   void Execute(const std::string& batch) override;
   ResultSet Query(const std::string& sql, const Params& params = {}) override;
+  std::vector<ResultSet> QueryEach(const std::vector<std::string>& queries) override;
   std::string Backend() const override { return inner_->Backend(); }
 
  private:

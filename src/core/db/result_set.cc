@@ -43,4 +43,9 @@ bool ResultSet::IsNull(size_t row, const std::string& column) const {
   return !Field(row, column).has_value();
 }
 
+void ResultSet::SetField(size_t row, const std::string& column, std::string value) {
+  Field(row, column);  // throws for an unknown column or row
+  rows_[row][static_cast<size_t>(ColumnIndex(column))] = std::move(value);
+}
+
 }  // namespace halhq::db

@@ -32,6 +32,11 @@ class ResultSet {
   double AsDouble(size_t row, const std::string& column) const;
   bool IsNull(size_t row, const std::string& column) const;
 
+  // Replaces a field of row `row` (kept as the text a read would give), for
+  // a reader that knows what its own statements will store there. Throws
+  // DbError when the column or the row does not exist.
+  void SetField(size_t row, const std::string& column, std::string value);
+
  private:
   const std::optional<std::string>& Field(size_t row, const std::string& column) const;
 

@@ -66,22 +66,28 @@ std::string ReadField(const Statement& stmt, SQLUSMALLINT column, bool* is_null)
   return value;
 }
 
-// The first result set of the batch and then every later result, read to
-// the end. `at_result` is false when the execution itself answered "no data"
-// (its first statement touched no row), so the first result is the next one.
-ResultSet FetchAll(const Statement& stmt, bool at_result) {
-  SQLSMALLINT count = 0;
-  // A batch may give row counts before its result set; skip to the set.
+// Moves to the next result of the batch that has columns and gives their
+// number; 0 when no result is left. `at_result` is false when the statement
+// handle does not stand on a result yet (the execution answered "no data",
+// or the previous result was read to its end), so the next one is taken
+// first; it is false on return. Row counts before a result set are skipped.
+SQLSMALLINT NextColumns(const Statement& stmt, bool& at_result) {
   for (;;) {
     if (at_result) {
+      SQLSMALLINT count = 0;
       if (!Ok(SQLNumResultCols(stmt.get(), &count))) stmt.Fail("Cannot read the result");
-      if (count > 0) break;
+      at_result = false;
+      if (count > 0) return count;
     }
-    at_result = true;
     SQLRETURN rc = SQLMoreResults(stmt.get());
-    if (rc == SQL_NO_DATA) return ResultSet();
+    if (rc == SQL_NO_DATA) return 0;
     if (!Ok(rc)) stmt.Fail("Error in a statement of the batch");
+    at_result = true;
   }
+}
+
+// The result the handle stands on, of `count` columns, read to its end.
+ResultSet ReadResult(const Statement& stmt, SQLSMALLINT count) {
   std::vector<std::string> columns;
   for (SQLUSMALLINT i = 1; i <= count; ++i) {
     SQLCHAR name[256] = {0};
@@ -104,9 +110,23 @@ ResultSet FetchAll(const Statement& stmt, bool at_result) {
     }
     result.AddRow(std::move(row));
   }
+  return result;
+}
+
+// The first result set of the batch and then every later result, read to
+// the end.
+ResultSet FetchAll(const Statement& stmt, bool at_result) {
+  const SQLSMALLINT count = NextColumns(stmt, at_result);
+  if (count == 0) return ResultSet();
+  ResultSet result = ReadResult(stmt, count);
   DrainResults(stmt);
   return result;
 }
+
+// The column of the marker that goes before each query of a QueryEach batch.
+// The driver may leave out a result without rows altogether, so results are
+// told apart by the markers, not by their places.
+constexpr const char* kResultMarker = "HalhqResultOf";
 
 }  // namespace
 
@@ -243,6 +263,12 @@ ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
   });
 }
 
+std::vector<ResultSet> OdbcConnection::QueryEach(const std::vector<std::string>& queries) {
+  if (sqlite_driver_) return Connection::QueryEach(queries);
+  if (queries.empty()) return {};
+  return Checked([&] { return RunQueries(queries); });
+}
+
 ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& params) {
   return Checked([&] { return RunQuery(text, params); });
 }
@@ -281,6 +307,35 @@ ResultSet OdbcConnection::RunQuery(const std::string& text, const Params& params
   // statement's result: the batch's later results, and their errors, follow.
   if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the query");
   return FetchAll(stmt, rc != SQL_NO_DATA);
+}
+
+std::vector<ResultSet> OdbcConnection::RunQueries(const std::vector<std::string>& queries) const {
+  std::string batch;
+  for (size_t i = 0; i < queries.size(); ++i) {
+    batch += "SELECT " + std::to_string(i) + " AS [" + kResultMarker + "] ;\n" + queries[i] +
+             " ;\n";
+  }
+  Statement stmt(dbc_, query_timeout_seconds_, Engine());
+  SQLRETURN rc = SQLExecDirect(
+      stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(batch.c_str())), SQL_NTS);
+  if (!Ok(rc) && rc != SQL_NO_DATA) stmt.Fail("Cannot execute the queries");
+  // A query without rows may come without its columns, as in Query.
+  std::vector<ResultSet> results(queries.size());
+  std::vector<bool> answered(queries.size(), false);
+  size_t current = queries.size();  // the query whose results come now
+  bool at_result = true;
+  while (const SQLSMALLINT count = NextColumns(stmt, at_result)) {
+    ResultSet result = ReadResult(stmt, count);
+    if (count == 1 && result.Columns()[0] == kResultMarker && result.RecordCount() == 1) {
+      current = static_cast<size_t>(result.AsInt(0, kResultMarker));
+      continue;
+    }
+    if (current < queries.size() && !answered[current]) {
+      results[current] = std::move(result);
+      answered[current] = true;
+    }
+  }
+  return results;
 }
 
 }  // namespace halhq::db::odbc

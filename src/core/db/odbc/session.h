@@ -38,6 +38,9 @@ class OdbcConnection : public Connection {
   bool InTransaction() const override { return in_transaction_; }
   void Execute(const std::string& batch) override;
   ResultSet Query(const std::string& sql, const Params& params = {}) override;
+  // On SQL Server the queries go as one batch and each result is taken in
+  // turn (SQLMoreResults); the SQLite driver runs them one by one.
+  std::vector<ResultSet> QueryEach(const std::vector<std::string>& queries) override;
   std::string Backend() const override { return "ODBC"; }
 
  private:
@@ -49,6 +52,7 @@ class OdbcConnection : public Connection {
   ResultSet QueryBatch(const std::string& text, const Params& params);
   void RunOne(const std::string& sql) const;
   ResultSet RunQuery(const std::string& text, const Params& params) const;
+  std::vector<ResultSet> RunQueries(const std::vector<std::string>& queries) const;
   // A data error on SQL Server may hide a link the server dropped: FreeTDS
   // reports the first statement on it as a bare "Unknown error" (S1000).
   // A one-line query then tells: when it cannot run either, the error is a
