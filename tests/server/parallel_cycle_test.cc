@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -193,11 +192,10 @@ TEST_F(ParallelCycleTest, DatabaseServerConnectionIsKeptBetweenCycles) {
 class KeptConnectionOutageTest : public ParallelCycleTest {
  protected:
   void SetUp() override {
-    const char* start = std::getenv("HALHQ_TSQL_START");
-    if (!start || !testing::OnTestServer()) {
+    start_ = testing::TestServerStartScript();
+    if (start_.empty()) {
       GTEST_SKIP() << "Needs the T-SQL server and its start script in HALHQ_TSQL_START";
     }
-    start_ = start;
   }
   std::string start_;
 };

@@ -229,11 +229,10 @@ TEST_F(OwnClaimsTest, ClaimsOfAnEarlierRunAreFreedAtTheNextClaim) {
 class OutageTest : public OwnClaimsTest {
  protected:
   void SetUp() override {
-    const char* start = std::getenv("HALHQ_TSQL_START");
-    if (!start || !testing::OnTestServer()) {
+    start_ = testing::TestServerStartScript();
+    if (start_.empty()) {
       GTEST_SKIP() << "Needs the T-SQL server and its start script in HALHQ_TSQL_START";
     }
-    start_ = start;
     reconnect_delays_ = db::DefaultReconnectDelays();
     OwnClaimsTest::SetUp();
     AddPickups(150);

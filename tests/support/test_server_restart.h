@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "support/test_databases.h"
 
 namespace halhq::testing {
 
@@ -24,6 +27,13 @@ inline int RunWithoutOurDescriptors(const std::string& command) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The start script of the T-SQL test server (HALHQ_TSQL_START) when the
+// tests run on that server; "" otherwise, and an outage test skips.
+inline std::string TestServerStartScript() {
+  const char* start = std::getenv("HALHQ_TSQL_START");
+  return start && OnTestServer() ? start : "";
 }
 
 }  // namespace halhq::testing
