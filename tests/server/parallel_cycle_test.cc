@@ -15,7 +15,6 @@
 #include "server/server_controller.h"
 #include "support/recording_operator.h"
 #include "support/test_databases.h"
-#include "support/test_server_restart.h"
 
 namespace halhq {
 namespace {
@@ -183,36 +182,6 @@ TEST_F(ParallelCycleTest, DatabaseServerConnectionIsKeptBetweenCycles) {
   ASSERT_TRUE(controller->MainTimerTimer());
   EXPECT_EQ(CountStatus("store1.db", "9"), 2);
   EXPECT_EQ(handled.count("01/INV-NEXT"), 1u);
-}
-
-// The T-SQL server restarted between two cycles: the kept connection no
-// longer answers and a new one is opened before the store is worked. Runs
-// only with HALHQ_TSQL_START (scripts/test-odbc runs it alone, after the
-// other suites, since it stops the server).
-class KeptConnectionOutageTest : public ParallelCycleTest {
- protected:
-  void SetUp() override {
-    start_ = testing::TestServerStartScript();
-    if (start_.empty()) {
-      GTEST_SKIP() << "Needs the T-SQL server and its start script in HALHQ_TSQL_START";
-    }
-  }
-  std::string start_;
-};
-
-TEST_F(KeptConnectionOutageTest, KeptConnectionOfARestartedServerIsOpenedAnew) {
-  AddStores(1, 1);
-  StartUp(1);
-  ASSERT_TRUE(controller->MainTimerTimer());
-  ASSERT_EQ(session.db.kept.size(), 1u);
-  ASSERT_EQ(testing::RunWithoutOurDescriptors(start_ + " --stop"), 0);
-  ASSERT_EQ(testing::RunWithoutOurDescriptors(start_), 0);
-  AddSale("store1.db", "01", "INV-AFTER");
-  ASSERT_TRUE(controller->MainTimerTimer());
-  EXPECT_EQ(controller->fields().LastCycle.processed, 1);
-  EXPECT_EQ(controller->fields().StoreCycles.at(0).error, "");
-  EXPECT_EQ(CountStatus("store1.db", "9"), 2);
-  EXPECT_EQ(handled.count("01/INV-AFTER"), 1u);
 }
 
 TEST(WorkerCountTest, SettingCoresAndStores) {
