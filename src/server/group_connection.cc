@@ -59,6 +59,11 @@ db::ResultSet GroupConnection::Query(const std::string& sql, const db::Params& p
   return Watch([&] { return store_->Query(sql, params); });
 }
 
+std::vector<db::ResultSet> GroupConnection::QueryEach(const std::vector<std::string>& queries) {
+  Ready();
+  return Watch([&] { return store_->QueryEach(queries); });
+}
+
 bool GroupConnection::CommitAll() {
   if (failed_) return false;
   if (part_open_) {

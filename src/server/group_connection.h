@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/db/connection.h"
 
@@ -41,6 +42,8 @@ class GroupConnection : public db::Connection {
   bool InTransaction() const override { return part_open_; }
   void Execute(const std::string& batch) override;
   db::ResultSet Query(const std::string& sql, const db::Params& params = {}) override;
+  // Several queries in one round trip, as the store's connection runs them.
+  std::vector<db::ResultSet> QueryEach(const std::vector<std::string>& queries) override;
   std::string Backend() const override { return store_->Backend(); }
 
   // Commits everything of the group. False when the group failed before or
