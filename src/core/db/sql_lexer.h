@@ -4,7 +4,8 @@
 // numbers and single punctuation characters, so that statement splitting and
 // dialect changes never look inside a value.
 //
-// Joining the tokens of a text gives the text back unchanged.
+// Joining the tokens of a text gives the text back unchanged. Tokens point
+// into the text they were cut from, which must outlive them.
 #ifndef HALHQ_CORE_DB_SQL_LEXER_H_
 #define HALHQ_CORE_DB_SQL_LEXER_H_
 
@@ -17,14 +18,23 @@ namespace halhq::db {
 struct SqlToken {
   enum Kind { kSpace, kWord, kNumber, kLiteral, kName, kParam, kComment, kPunct };
   Kind kind;
-  std::string text;
+  std::string_view text;
 
   bool IsWord(std::string_view word) const;  // case-insensitive
   bool IsPunct(char c) const { return kind == kPunct && text.size() == 1 && text[0] == c; }
 };
 
-// Splits `sql` into tokens. An unterminated literal or name runs to the end.
+// The token of `sql` that starts at `at` (< sql.size()). An unterminated
+// literal or name runs to the end. Reading a text token by token this way
+// allocates nothing.
+SqlToken NextToken(std::string_view sql, size_t at);
+
+// Splits `sql` into tokens.
 std::vector<SqlToken> Tokenize(std::string_view sql);
+
+// The first token of `sql` that is neither blank nor a comment; a blank
+// token when there is none.
+SqlToken FirstToken(std::string_view sql);
 
 std::string Join(const std::vector<SqlToken>& tokens);
 

@@ -276,17 +276,19 @@ ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& para
 ResultSet OdbcConnection::RunQuery(const std::string& text, const Params& params) const {
   // ":Name" placeholders become "?" bound in the order they stand.
   std::vector<const std::string*> values;
-  std::string odbc_sql;
-  for (const SqlToken& t : Tokenize(text)) {
+  // Without a ':' the text holds no placeholder and goes as it is.
+  const bool placeholders = text.find(':') != std::string::npos;
+  std::string odbc_sql = placeholders ? "" : text;
+  for (const SqlToken& t : Tokenize(placeholders ? std::string_view(text) : "")) {
     if (t.kind != SqlToken::kParam) {
-      odbc_sql += t.text;
+      odbc_sql.append(t.text);
       continue;
     }
     const std::string* value = nullptr;
     for (const auto& [name, v] : params) {
       if (SameText(name, t.text.substr(1))) value = &v;
     }
-    if (!value) throw DbError("Parameter " + t.text + " not bound");
+    if (!value) throw DbError("Parameter " + std::string(t.text) + " not bound");
     values.push_back(value);
     odbc_sql += "?";
   }

@@ -1,6 +1,7 @@
 #include "core/db/sqlite/dialect.h"
 
 #include <array>
+#include <initializer_list>
 #include <map>
 
 #include "core/db/sql_lexer.h"
@@ -47,22 +48,56 @@ size_t TopEnd(const std::vector<SqlToken>& t, size_t i, std::string* n) {
   if (!t[i].IsWord("TOP")) return i;
   size_t j = SkipSpace(t, i + 1);
   if (j < t.size() && t[j].kind == SqlToken::kNumber) {
-    *n = t[j].text;
+    *n = std::string(t[j].text);
     return j + 1;
   }
   if (j >= t.size() || !t[j].IsPunct('(')) return i;
   j = SkipSpace(t, j + 1);
   if (j >= t.size() || t[j].kind != SqlToken::kNumber) return i;
-  *n = t[j].text;
+  *n = std::string(t[j].text);
   j = SkipSpace(t, j + 1);
   if (j >= t.size() || !t[j].IsPunct(')')) return i;
   return j + 1;
 }
 
 
+// Whether `statement` may hold something Adapt changes: WITH, TOP or, when
+// the clock is mapped, current_timestamp, in any case, anywhere (inside a
+// longer word or a literal too). One cheap pass over the text.
+bool MayNeedAdapting(std::string_view statement, bool map_clock) {
+  for (size_t i = 0; i < statement.size(); ++i) {
+    switch (statement[i] | 0x20) {  // lower case of a letter
+      case 'w':
+        if (SameText(statement.substr(i, 4), "WITH")) return true;
+        break;
+      case 't':
+        if (SameText(statement.substr(i, 3), "TOP")) return true;
+        break;
+      case 'c':
+        if (map_clock && SameText(statement.substr(i, 17), "current_timestamp")) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// Whether the statement's first word is one of `words`.
+bool StartsWith(std::string_view statement, std::initializer_list<std::string_view> words) {
+  SqlToken first = FirstToken(statement);
+  for (std::string_view w : words) {
+    if (first.IsWord(w)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string Adapt(std::string_view statement, bool map_clock) {
+  // Most statements hold nothing to change: those are given back as they are
+  // without taking them apart.
+  if (!MayNeedAdapting(statement, map_clock)) return std::string(statement);
   std::vector<SqlToken> t = Tokenize(statement);
   std::string out;
   std::map<int, std::string> limits;  // paren depth -> pending LIMIT
@@ -78,7 +113,7 @@ std::string Adapt(std::string_view statement, bool map_clock) {
       std::string n;
       size_t top_end = TopEnd(t, i, &n);
       if (top_end != i) {
-        limits[depth] = n;
+        limits[depth] = std::move(n);
         i = SkipSpace(t, top_end);
         after_select = false;
         continue;
@@ -103,7 +138,7 @@ std::string Adapt(std::string_view statement, bool map_clock) {
     if (map_clock && tok.IsWord("current_timestamp")) {
       out += "halhq_now()";
     } else {
-      out += tok.text;
+      out.append(tok.text);
     }
     ++i;
   }
@@ -114,6 +149,7 @@ std::string Adapt(std::string_view statement, bool map_clock) {
 }
 
 bool ParseIfExists(std::string_view statement, IfExists* out) {
+  if (!StartsWith(statement, {"IF"})) return false;
   std::vector<SqlToken> t = Tokenize(statement);
   size_t i = SkipSpace(t, 0);
   if (i >= t.size() || !t[i].IsWord("IF")) return false;
@@ -144,7 +180,7 @@ bool ParseIfExists(std::string_view statement, IfExists* out) {
       in_else = true;
       continue;
     }
-    (in_else ? else_part : then_part) += t[i].text;
+    (in_else ? else_part : then_part).append(t[i].text);
   }
   r.then_statement = Trim(then_part);
   r.else_statement = Trim(else_part);
@@ -154,6 +190,7 @@ bool ParseIfExists(std::string_view statement, IfExists* out) {
 }
 
 bool ParseExec(std::string_view statement, ExecCall* out) {
+  if (!StartsWith(statement, {"EXEC", "EXECUTE"})) return false;
   std::vector<SqlToken> t = Tokenize(statement);
   size_t i = SkipSpace(t, 0);
   if (i >= t.size() || !(t[i].IsWord("EXEC") || t[i].IsWord("EXECUTE"))) return false;
@@ -162,12 +199,12 @@ bool ParseExec(std::string_view statement, ExecCall* out) {
     return false;
   }
   ExecCall call;
-  call.procedure = t[i].text;
+  call.procedure = std::string(t[i].text);
   for (++i; i < t.size(); ++i) {
     const SqlToken& a = t[i];
     if (a.kind == SqlToken::kSpace || a.IsPunct(',')) continue;
     if (a.kind == SqlToken::kParam || a.kind == SqlToken::kLiteral || a.kind == SqlToken::kNumber) {
-      call.args.push_back(a.text);
+      call.args.emplace_back(a.text);
     } else {
       return false;
     }
@@ -177,6 +214,7 @@ bool ParseExec(std::string_view statement, ExecCall* out) {
 }
 
 bool ParseThrow(std::string_view statement, std::string* message_literal) {
+  if (!StartsWith(statement, {"THROW"})) return false;
   std::vector<SqlToken> t = Tokenize(statement);
   size_t i = SkipSpace(t, 0);
   if (i >= t.size() || !t[i].IsWord("THROW")) return false;
@@ -190,7 +228,7 @@ bool ParseThrow(std::string_view statement, std::string* message_literal) {
       parts[4]->kind != SqlToken::kNumber) {
     return false;
   }
-  *message_literal = parts[2]->text;
+  *message_literal = std::string(parts[2]->text);
   return true;
 }
 

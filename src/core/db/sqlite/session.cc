@@ -8,6 +8,7 @@
 #include "core/db/sql_lexer.h"
 #include "core/db/sqlite/collation.h"
 #include "core/db/sqlite/dialect.h"
+#include "core/db/sqlite/statement_template.h"
 #include "core/sql_text.h"
 
 namespace halhq::db::sqlite {
@@ -74,6 +75,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
 }
 
 SqliteConnection::~SqliteConnection() {
+  prepared_.Clear();
   if (in_transaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db_);
 }
@@ -149,7 +151,9 @@ void SqliteConnection::ExecuteStatement(const std::string& statement) {
   }
   std::string thrown;
   if (ParseThrow(statement, &thrown)) throw DbError(ArgValue(thrown, {}));
-  Exec(Adapt(statement, true));
+  const std::string sqlite_sql = Adapt(statement, true);
+  ResultSet ignored;
+  if (!RunTemplate(sqlite_sql, &ignored)) Exec(sqlite_sql);
 }
 
 // SQLite prepares one statement per call, so a text of several is run one
@@ -173,6 +177,8 @@ ResultSet SqliteConnection::QueryStatement(const std::string& sql, const Params&
 }
 
 ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params& params) {
+  ResultSet result;
+  if (params.empty() && RunTemplate(sqlite_sql, &result)) return result;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sqlite_sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
   if (!stmt) return ResultSet();  // a comment and nothing else
@@ -181,15 +187,39 @@ ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params
     int index = sqlite3_bind_parameter_index(stmt, (":" + name).c_str());
     if (index > 0) sqlite3_bind_text(stmt, index, value.c_str(), -1, SQLITE_TRANSIENT);
   }
-  std::vector<std::string> columns;
-  for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-    columns.emplace_back(sqlite3_column_name(stmt, i));
+  return Rows(stmt);
+}
+
+bool SqliteConnection::RunTemplate(const std::string& sqlite_sql, ResultSet* result) {
+  StatementTemplate t;
+  if (!MakeTemplate(sqlite_sql, &t)) return false;
+  StatementCache::Lease lease = prepared_.Take(t.text);
+  sqlite3_stmt* stmt = lease.get();
+  if (!stmt) return false;
+  for (size_t i = 0; i < t.values.size(); ++i) {
+    const TemplateValue& v = t.values[i];
+    const int index = static_cast<int>(i) + 1;
+    if (v.kind == TemplateValue::kInteger) {
+      sqlite3_bind_int64(stmt, index, v.integer);
+    } else {
+      sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()),
+                        SQLITE_STATIC);
+    }
   }
+  *result = Rows(stmt);
+  return true;
+}
+
+ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt) {
+  std::vector<std::string> columns;
+  const int count = sqlite3_column_count(stmt);
+  for (int i = 0; i < count; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
   ResultSet result(std::move(columns));
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     ResultSet::Row row;
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+    row.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
       const auto* text = sqlite3_column_text(stmt, i);
       if (text) {
         row.emplace_back(reinterpret_cast<const char*>(text));

@@ -13,6 +13,10 @@
 // caller says otherwise), not failed at once; past the wait the error is a
 // transient one (DbFault). Every connection runs with synchronous = FULL, so a commit is on disk
 // when Commit() returns.
+//
+// Statements that differ only in their values share one prepared statement
+// (sqlite/statement_template.h, sqlite/statement_cache.h): the lines of a
+// document, and the next document's, are parsed once.
 #ifndef HALHQ_CORE_DB_SQLITE_SESSION_H_
 #define HALHQ_CORE_DB_SQLITE_SESSION_H_
 
@@ -21,8 +25,10 @@
 
 #include "core/clock.h"
 #include "core/db/connection.h"
+#include "core/db/sqlite/statement_cache.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace halhq::db::sqlite {
 
@@ -51,12 +57,23 @@ class SqliteConnection : public Connection {
   std::string Backend() const override { return "SQLite"; }
 
  private:
-  SqliteConnection(sqlite3* db, const Clock& clock) : db_(db), clock_(clock) {}
+  SqliteConnection(sqlite3* db, const Clock& clock)
+      : db_(db), clock_(clock), prepared_(db, kPreparedStatements) {}
+
+  // Statements kept prepared per connection: a document's kinds of
+  // statement and the reads around it, with room to spare.
+  static constexpr size_t kPreparedStatements = 128;
 
   void ExecuteStatement(const std::string& statement);
   ResultSet QueryStatement(const std::string& sql, const Params& params);
   // Runs one SQLite statement (SQLite prepares the first of a text only).
   ResultSet RunQuery(const std::string& sqlite_sql, const Params& params);
+  // Runs one SQLite statement as a template on a kept prepared statement;
+  // false when it makes no template or SQLite refuses the template (the
+  // caller then runs the text as it is).
+  bool RunTemplate(const std::string& sqlite_sql, ResultSet* result);
+  // The rows of a prepared statement with its values bound.
+  ResultSet Rows(sqlite3_stmt* stmt);
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
   void Exec(const std::string& sqlite_sql);
   [[noreturn]] void Fail() const;
@@ -64,6 +81,7 @@ class SqliteConnection : public Connection {
 
   sqlite3* db_;
   const Clock& clock_;
+  StatementCache prepared_;
   bool in_transaction_ = false;
 };
 

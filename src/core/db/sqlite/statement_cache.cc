@@ -1,0 +1,66 @@
+#include "core/db/sqlite/statement_cache.h"
+
+#include <sqlite3.h>
+
+#include "core/db/sql_lexer.h"
+
+namespace halhq::db::sqlite {
+namespace {
+
+// Refused texts remembered at most; past it the list starts again.
+constexpr size_t kMaxRefused = 256;
+
+}  // namespace
+
+StatementCache::Lease::~Lease() {
+  if (stmt_) cache_->Return(std::move(text_), stmt_);
+}
+
+StatementCache::Lease StatementCache::Take(const std::string& text) {
+  if (auto found = by_text_.find(text); found != by_text_.end()) {
+    sqlite3_stmt* stmt = found->second->second;
+    recent_.erase(found->second);
+    by_text_.erase(found);
+    return Lease(this, text, stmt);
+  }
+  if (refused_.count(text)) return Lease(this, text, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()) + 1,
+                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  const bool one_statement = stmt && (!tail || FirstToken(tail).text.empty());
+  if (rc != SQLITE_OK || !one_statement) {
+    sqlite3_finalize(stmt);
+    // Only a plain refusal is remembered; a busy schema may prepare later.
+    if ((rc & 0xff) == SQLITE_ERROR || rc == SQLITE_OK) {
+      if (refused_.size() >= kMaxRefused) refused_.clear();
+      refused_.insert(text);
+    }
+    return Lease(this, text, nullptr);
+  }
+  return Lease(this, text, stmt);
+}
+
+void StatementCache::Return(std::string text, sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (by_text_.count(text)) {  // a nested run's statement, kept already
+    sqlite3_finalize(stmt);
+    return;
+  }
+  recent_.emplace_front(std::move(text), stmt);
+  by_text_.emplace(recent_.front().first, recent_.begin());
+  if (recent_.size() > capacity_) {
+    sqlite3_finalize(recent_.back().second);
+    by_text_.erase(recent_.back().first);
+    recent_.pop_back();
+  }
+}
+
+void StatementCache::Clear() {
+  for (const Entry& e : recent_) sqlite3_finalize(e.second);
+  recent_.clear();
+  by_text_.clear();
+}
+
+}  // namespace halhq::db::sqlite

@@ -1,0 +1,69 @@
+// The prepared statements of one SQLite connection, kept by their text so
+// that running a text again skips SQLite's parse and code generation. The
+// most recently used ones are kept, up to a capacity; older ones are
+// finalized. A text SQLite refuses to prepare (or that holds more than one
+// statement) is remembered as refused and not tried again.
+//
+// A statement is leased while it runs: taken out of the cache, so the same
+// text run again meanwhile (a nested run) gets a statement of its own, and
+// put back reset, with its values cleared, when the lease ends.
+//
+// The cache belongs to its connection and must be cleared before the
+// connection's handle is closed. Not thread-safe, as the connection is not.
+#ifndef HALHQ_CORE_DB_SQLITE_STATEMENT_CACHE_H_
+#define HALHQ_CORE_DB_SQLITE_STATEMENT_CACHE_H_
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace halhq::db::sqlite {
+
+class StatementCache {
+ public:
+  class Lease {
+   public:
+    Lease(StatementCache* cache, std::string text, sqlite3_stmt* stmt)
+        : cache_(cache), text_(std::move(text)), stmt_(stmt) {}
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    ~Lease();
+    // Null when the text was refused.
+    sqlite3_stmt* get() const { return stmt_; }
+
+   private:
+    StatementCache* cache_;
+    std::string text_;
+    sqlite3_stmt* stmt_;
+  };
+
+  StatementCache(sqlite3* db, size_t capacity) : db_(db), capacity_(capacity) {}
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache() { Clear(); }
+
+  // The statement for `text`, kept or prepared now.
+  Lease Take(const std::string& text);
+  // Finalizes every kept statement.
+  void Clear();
+
+ private:
+  void Return(std::string text, sqlite3_stmt* stmt);
+
+  using Entry = std::pair<std::string, sqlite3_stmt*>;
+  sqlite3* db_;
+  size_t capacity_;
+  std::list<Entry> recent_;  // most recently used first
+  std::unordered_map<std::string, std::list<Entry>::iterator> by_text_;
+  std::unordered_set<std::string> refused_;
+};
+
+}  // namespace halhq::db::sqlite
+
+#endif  // HALHQ_CORE_DB_SQLITE_STATEMENT_CACHE_H_

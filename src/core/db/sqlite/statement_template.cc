@@ -1,0 +1,93 @@
+#include "core/db/sqlite/statement_template.h"
+
+#include <cctype>
+
+#include "core/db/sql_lexer.h"
+
+namespace halhq::db::sqlite {
+namespace {
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// The value of a number token as a template takes it out, or false when the
+// number stays in the text: not plain digits with at most one decimal point,
+// or too long to be read the same as an integer (18 digits fit in 64 bits).
+bool NumberValue(std::string_view number, TemplateValue* out) {
+  const size_t dot = number.find('.');
+  if (dot == std::string_view::npos) {
+    if (!AllDigits(number) || number.size() > 18) return false;
+    *out = {TemplateValue::kInteger, {}, std::stoll(std::string(number))};
+    return true;
+  }
+  const std::string_view whole = number.substr(0, dot), fraction = number.substr(dot + 1);
+  if (!AllDigits(whole) || !(fraction.empty() || AllDigits(fraction))) return false;
+  *out = {TemplateValue::kDecimal, std::string(number)};
+  return true;
+}
+
+// The text of a complete quoted literal ('it''s' gives it's), or false when
+// the literal runs to the end unterminated.
+bool LiteralValue(std::string_view literal, TemplateValue* out) {
+  if (literal.size() < 2 || literal.back() != '\'') return false;
+  std::string text;
+  text.reserve(literal.size() - 2);
+  for (size_t i = 1; i + 1 < literal.size(); ++i) {
+    text += literal[i];
+    if (literal[i] == '\'') ++i;  // the second of a doubled quote
+  }
+  *out = {TemplateValue::kText, std::move(text)};
+  return true;
+}
+
+}  // namespace
+
+bool MakeTemplate(std::string_view statement, StatementTemplate* out) {
+  const SqlToken first = FirstToken(statement);
+  if (!first.IsWord("SELECT") && !first.IsWord("INSERT") && !first.IsWord("UPDATE") &&
+      !first.IsWord("DELETE")) {
+    return false;
+  }
+  const std::vector<SqlToken> tokens = Tokenize(statement);
+  bool numbers = true;  // a number after BY is a column's position
+  for (const SqlToken& t : tokens) {
+    if (t.kind == SqlToken::kParam) return false;
+    if (t.IsWord("BY")) numbers = false;
+  }
+  // A query's result columns are named after their text when they have no
+  // alias, so its select list keeps its values: they are taken out only from
+  // the first FROM outside parentheses on.
+  bool in_select_list = first.IsWord("SELECT");
+  int depth = 0;
+  StatementTemplate result;
+  result.text.reserve(statement.size());
+  for (const SqlToken& t : tokens) {
+    if (t.IsPunct('(')) ++depth;
+    if (t.IsPunct(')')) --depth;
+    if (depth == 0 && t.IsWord("FROM")) in_select_list = false;
+    TemplateValue value;
+    if (in_select_list) {
+      result.text.append(t.text);
+      continue;
+    }
+    if (t.kind == SqlToken::kLiteral && LiteralValue(t.text, &value)) {
+      result.text += '?';
+    } else if (t.kind == SqlToken::kNumber && numbers && NumberValue(t.text, &value)) {
+      result.text += value.kind == TemplateValue::kDecimal ? "+CAST(? AS REAL)" : "?";
+    } else {
+      result.text.append(t.text);
+      continue;
+    }
+    result.values.push_back(std::move(value));
+  }
+  if (result.values.empty()) return false;
+  *out = std::move(result);
+  return true;
+}
+
+}  // namespace halhq::db::sqlite
