@@ -1,8 +1,8 @@
 #include "core/sql_text.h"
 
-#include <fmt/format.h>
-
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +24,21 @@ std::string QuotedStr(std::string_view value) {
 std::string FloatToStr(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";
-  // 15 significant digits, then plain decimal notation without trailing zeros.
-  std::string sci = fmt::format("{:.14e}", value);
-  int exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
-  int decimals = exponent >= 14 ? 0 : 14 - exponent;
-  std::string out = fmt::format("{:.{}f}", value, decimals);
+  // 15 significant digits, then plain decimal notation without trailing
+  // zeros. The exponent is that of the value rounded to 15 digits (9.99...95
+  // becomes 1.0e1), which sets how many decimals the plain form keeps. Up to
+  // 14 + 324 decimals and 309 integer digits fit in the buffer.
+  char buf[400];
+  const std::to_chars_result sci =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  const char* e = std::find(buf, sci.ptr, 'e') + 1;
+  if (*e == '+') ++e;
+  int exponent = 0;
+  std::from_chars(e, sci.ptr, exponent);
+  const int decimals = exponent >= 14 ? 0 : 14 - exponent;
+  const std::to_chars_result fixed =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string out(buf, fixed.ptr);
   if (out.find('.') != std::string::npos) {
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();

@@ -1,5 +1,6 @@
 #include "core/db/result_set.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "core/db/connection.h"
@@ -7,7 +8,35 @@
 
 namespace halhq::db {
 
+namespace {
+
+// Results with more columns than this find a column through the index.
+constexpr size_t kIndexedFrom = 12;
+
+}  // namespace
+
+size_t ResultSet::NameHash::operator()(std::string_view name) const {
+  size_t h = 14695981039346656037ULL;  // FNV-1a over the upper-case letters
+  for (char c : name) {
+    h = (h ^ static_cast<size_t>(std::toupper(static_cast<unsigned char>(c)))) * 1099511628211ULL;
+  }
+  return h;
+}
+
+bool ResultSet::NameEqual::operator()(std::string_view a, std::string_view b) const {
+  return SameText(a, b);
+}
+
+ResultSet::ResultSet(std::vector<std::string> columns) : columns_(std::move(columns)) {
+  if (columns_.size() < kIndexedFrom) return;
+  for (size_t i = 0; i < columns_.size(); ++i) index_.emplace(columns_[i], static_cast<int>(i));
+}
+
 int ResultSet::ColumnIndex(const std::string& name) const {
+  if (!index_.empty()) {
+    auto found = index_.find(std::string_view(name));
+    return found == index_.end() ? -1 : found->second;
+  }
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (SameText(columns_[i], name)) return static_cast<int>(i);
   }

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace halhq::db {
@@ -15,7 +17,7 @@ class ResultSet {
   using Row = std::vector<std::optional<std::string>>;
 
   ResultSet() = default;
-  explicit ResultSet(std::vector<std::string> columns) : columns_(std::move(columns)) {}
+  explicit ResultSet(std::vector<std::string> columns);
 
   void AddRow(Row row) { rows_.push_back(std::move(row)); }
 
@@ -40,7 +42,22 @@ class ResultSet {
  private:
   const std::optional<std::string>& Field(size_t row, const std::string& column) const;
 
+  // Case-insensitive hash and equality, for finding a column by name.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
   std::vector<std::string> columns_;
+  // Column indexes by name, for results wider than a few columns (a
+  // document line's row is read field by field by name); the first of two
+  // equal names wins, as in a search from the left. Built once, never
+  // changed after, so const reads from several threads are safe.
+  std::unordered_map<std::string, int, NameHash, NameEqual> index_;
   std::vector<Row> rows_;
 };
 
