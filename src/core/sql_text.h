@@ -59,8 +59,12 @@ std::string OneLine(const std::string& text);
 // True when Trim(text) is empty.
 bool IsBlank(std::string_view text);
 std::string UpperCase(std::string_view text);
-// Case-insensitive equality.
+// Case-insensitive equality: the letters a-z equal A-Z, every other byte
+// only itself (names and codes are ASCII; the result does not hang on the
+// program's locale).
 bool SameText(std::string_view a, std::string_view b);
+// The upper case of an ASCII letter; any other byte as it is.
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 // The first `width` characters of `text`.
 std::string LeftStr(std::string_view text, size_t width);
 // The first `width` characters of a UTF-8 text, never splitting a character.

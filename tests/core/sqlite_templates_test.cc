@@ -82,6 +82,12 @@ TEST_F(SqliteTemplatesTest, ValuesKeepTheMeaningOfTheirLiterals) {
     EXPECT_EQ(std::vector<std::vector<std::string>>(first.begin() + 1, first.end()), expected);
     EXPECT_EQ(BackendRows(sql), first);
   }
+  // The program's T-SQL is made a template before the dialect changes it:
+  // the TOP of a subquery still becomes its LIMIT.
+  const std::string top =
+      "SELECT [RecID] FROM Vals WHERE [RecID] IN (SELECT TOP(2) [RecID] FROM Vals WITH (NOLOCK) "
+      "WHERE [I] > 2 ORDER BY [RecID] DESC) ORDER BY [RecID]";
+  EXPECT_EQ(BackendRows(top), (std::vector<std::vector<std::string>>{{"RecID"}, {"3"}, {"4"}}));
   // Column names of a select list are its text, as written.
   EXPECT_EQ(BackendRows("SELECT 'x', 1, 2.5, [RecID] FROM Vals WHERE [RecID] = 1")[0],
             (std::vector<std::string>{"'x'", "1", "2.5", "RecID"}));
@@ -152,6 +158,12 @@ TEST(StatementTemplateTest, TakesOutOnlyWhatKeepsItsMeaning) {
       {"SELECT [A] FROM T WHERE [K] = :K AND [L] = 'x'", "", 0},
       {"CREATE TABLE T ([A] TEXT DEFAULT 'x')", "", 0},
       {"SELECT 1 AS N", "", 0},
+      {"UPDATE T SET [S] = 'P' WHERE [R] IN (SELECT TOP(200) [R] FROM T WITH (NOLOCK) WHERE [S] = "
+       "'0')",
+       "UPDATE T SET [S] = ? WHERE [R] IN (SELECT TOP(200) [R] FROM T WITH (NOLOCK) WHERE [S] = ?)",
+       2},
+      {"DELETE FROM T WHERE [R] IN (SELECT TOP 5 [R] FROM T)",
+       "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

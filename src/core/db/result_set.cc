@@ -1,6 +1,5 @@
 #include "core/db/result_set.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "core/db/connection.h"
@@ -18,7 +17,7 @@ constexpr size_t kIndexedFrom = 12;
 size_t ResultSet::NameHash::operator()(std::string_view name) const {
   size_t h = 14695981039346656037ULL;  // FNV-1a over the upper-case letters
   for (char c : name) {
-    h = (h ^ static_cast<size_t>(std::toupper(static_cast<unsigned char>(c)))) * 1099511628211ULL;
+    h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ULL;
   }
   return h;
 }

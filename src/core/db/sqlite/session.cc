@@ -136,7 +136,9 @@ void SqliteConnection::Execute(const std::string& batch) {
 void SqliteConnection::ExecuteStatement(const std::string& statement) {
   IfExists branch;
   if (ParseIfExists(statement, &branch)) {
-    bool found = !RunQuery(Adapt(branch.condition, true), {}).Empty();
+    ResultSet rows;
+    if (!RunTemplate(branch.condition, &rows)) rows = RunQuery(Adapt(branch.condition, true), {});
+    const bool found = !rows.Empty();
     if (found != branch.negated) {
       ExecuteStatement(branch.then_statement);
     } else if (!branch.else_statement.empty()) {
@@ -151,15 +153,27 @@ void SqliteConnection::ExecuteStatement(const std::string& statement) {
   }
   std::string thrown;
   if (ParseThrow(statement, &thrown)) throw DbError(ArgValue(thrown, {}));
-  const std::string sqlite_sql = Adapt(statement, true);
   ResultSet ignored;
-  if (!RunTemplate(sqlite_sql, &ignored)) Exec(sqlite_sql);
+  if (!RunTemplate(statement, &ignored)) Exec(Adapt(statement, true));
 }
 
 // SQLite prepares one statement per call, so a text of several is run one
 // statement after another: none of them is left out unseen.
 ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) {
   if (!in_transaction_) CheckFileInPlace();
+  return RunStatements(sql, params);
+}
+
+// One unit of work: the file is checked once for all of them.
+std::vector<ResultSet> SqliteConnection::QueryEach(const std::vector<std::string>& queries) {
+  if (!in_transaction_) CheckFileInPlace();
+  std::vector<ResultSet> results;
+  results.reserve(queries.size());
+  for (const std::string& query : queries) results.push_back(RunStatements(query, {}));
+  return results;
+}
+
+ResultSet SqliteConnection::RunStatements(const std::string& sql, const Params& params) {
   return QueryStatements(sql, [&](const std::string& statement) {
     return QueryStatement(statement, params);
   });
@@ -173,12 +187,12 @@ ResultSet SqliteConnection::QueryStatement(const std::string& sql, const Params&
     }
     return GenerateNumber(call.args, params);
   }
+  ResultSet result;
+  if (params.empty() && RunTemplate(sql, &result)) return result;
   return RunQuery(Adapt(sql, true), params);
 }
 
 ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params& params) {
-  ResultSet result;
-  if (params.empty() && RunTemplate(sqlite_sql, &result)) return result;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sqlite_sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
   if (!stmt) return ResultSet();  // a comment and nothing else
@@ -190,10 +204,10 @@ ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params
   return Rows(stmt);
 }
 
-bool SqliteConnection::RunTemplate(const std::string& sqlite_sql, ResultSet* result) {
+bool SqliteConnection::RunTemplate(const std::string& statement, ResultSet* result) {
   StatementTemplate t;
-  if (!MakeTemplate(sqlite_sql, &t)) return false;
-  StatementCache::Lease lease = prepared_.Take(t.text);
+  if (!MakeTemplate(statement, &t)) return false;
+  StatementCache::Lease lease = prepared_.Take(t.text, [&] { return Adapt(t.text, true); });
   sqlite3_stmt* stmt = lease.get();
   if (!stmt) return false;
   for (size_t i = 0; i < t.values.size(); ++i) {

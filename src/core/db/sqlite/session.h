@@ -54,6 +54,7 @@ class SqliteConnection : public Connection {
   // DbError with SQLite's message.
   void ExecuteScript(const std::string& script);
   ResultSet Query(const std::string& sql, const Params& params = {}) override;
+  std::vector<ResultSet> QueryEach(const std::vector<std::string>& queries) override;
   std::string Backend() const override { return "SQLite"; }
 
  private:
@@ -65,13 +66,16 @@ class SqliteConnection : public Connection {
   static constexpr size_t kPreparedStatements = 128;
 
   void ExecuteStatement(const std::string& statement);
+  // Every statement of a query text, the file not checked.
+  ResultSet RunStatements(const std::string& sql, const Params& params);
   ResultSet QueryStatement(const std::string& sql, const Params& params);
   // Runs one SQLite statement (SQLite prepares the first of a text only).
   ResultSet RunQuery(const std::string& sqlite_sql, const Params& params);
-  // Runs one SQLite statement as a template on a kept prepared statement;
-  // false when it makes no template or SQLite refuses the template (the
-  // caller then runs the text as it is).
-  bool RunTemplate(const std::string& sqlite_sql, ResultSet* result);
+  // Runs one T-SQL statement as a template on a kept prepared statement
+  // (the template is adapted to SQLite once, when it is prepared); false
+  // when it makes no template or SQLite refuses the template, and the
+  // caller runs the statement adapted as it is.
+  bool RunTemplate(const std::string& statement, ResultSet* result);
   // The rows of a prepared statement with its values bound.
   ResultSet Rows(sqlite3_stmt* stmt);
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);

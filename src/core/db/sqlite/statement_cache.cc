@@ -7,23 +7,25 @@
 namespace halhq::db::sqlite {
 namespace {
 
-// Refused texts remembered at most; past it the list starts again.
+// Refused keys remembered at most; past it the list starts again.
 constexpr size_t kMaxRefused = 256;
 
 }  // namespace
 
 StatementCache::Lease::~Lease() {
-  if (stmt_) cache_->Return(std::move(text_), stmt_);
+  if (stmt_) cache_->Return(std::move(key_), stmt_);
 }
 
-StatementCache::Lease StatementCache::Take(const std::string& text) {
-  if (auto found = by_text_.find(text); found != by_text_.end()) {
+StatementCache::Lease StatementCache::Take(const std::string& key,
+                                           const std::function<std::string()>& sqlite_text) {
+  if (auto found = by_key_.find(key); found != by_key_.end()) {
     sqlite3_stmt* stmt = found->second->second;
     recent_.erase(found->second);
-    by_text_.erase(found);
-    return Lease(this, text, stmt);
+    by_key_.erase(found);
+    return Lease(this, key, stmt);
   }
-  if (refused_.count(text)) return Lease(this, text, nullptr);
+  if (refused_.count(key)) return Lease(this, key, nullptr);
+  const std::string text = sqlite_text();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()) + 1,
@@ -34,25 +36,25 @@ StatementCache::Lease StatementCache::Take(const std::string& text) {
     // Only a plain refusal is remembered; a busy schema may prepare later.
     if ((rc & 0xff) == SQLITE_ERROR || rc == SQLITE_OK) {
       if (refused_.size() >= kMaxRefused) refused_.clear();
-      refused_.insert(text);
+      refused_.insert(key);
     }
-    return Lease(this, text, nullptr);
+    return Lease(this, key, nullptr);
   }
-  return Lease(this, text, stmt);
+  return Lease(this, key, stmt);
 }
 
-void StatementCache::Return(std::string text, sqlite3_stmt* stmt) {
+void StatementCache::Return(std::string key, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (by_text_.count(text)) {  // a nested run's statement, kept already
+  if (by_key_.count(key)) {  // a nested run's statement, kept already
     sqlite3_finalize(stmt);
     return;
   }
-  recent_.emplace_front(std::move(text), stmt);
-  by_text_.emplace(recent_.front().first, recent_.begin());
+  recent_.emplace_front(std::move(key), stmt);
+  by_key_.emplace(recent_.front().first, recent_.begin());
   if (recent_.size() > capacity_) {
     sqlite3_finalize(recent_.back().second);
-    by_text_.erase(recent_.back().first);
+    by_key_.erase(recent_.back().first);
     recent_.pop_back();
   }
 }
@@ -60,7 +62,7 @@ void StatementCache::Return(std::string text, sqlite3_stmt* stmt) {
 void StatementCache::Clear() {
   for (const Entry& e : recent_) sqlite3_finalize(e.second);
   recent_.clear();
-  by_text_.clear();
+  by_key_.clear();
 }
 
 }  // namespace halhq::db::sqlite

@@ -1,11 +1,12 @@
-// The prepared statements of one SQLite connection, kept by their text so
-// that running a text again skips SQLite's parse and code generation. The
+// The prepared statements of one SQLite connection, kept by a key (the text
+// they were made from) so that running that text again skips SQLite's parse
+// and code generation. The
 // most recently used ones are kept, up to a capacity; older ones are
-// finalized. A text SQLite refuses to prepare (or that holds more than one
-// statement) is remembered as refused and not tried again.
+// finalized. A key whose text SQLite refuses to prepare (or that holds more
+// than one statement) is remembered as refused and not tried again.
 //
 // A statement is leased while it runs: taken out of the cache, so the same
-// text run again meanwhile (a nested run) gets a statement of its own, and
+// key run again meanwhile (a nested run) gets a statement of its own, and
 // put back reset, with its values cleared, when the lease ends.
 //
 // The cache belongs to its connection and must be cleared before the
@@ -14,6 +15,7 @@
 #define HALHQ_CORE_DB_SQLITE_STATEMENT_CACHE_H_
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -29,17 +31,17 @@ class StatementCache {
  public:
   class Lease {
    public:
-    Lease(StatementCache* cache, std::string text, sqlite3_stmt* stmt)
-        : cache_(cache), text_(std::move(text)), stmt_(stmt) {}
+    Lease(StatementCache* cache, std::string key, sqlite3_stmt* stmt)
+        : cache_(cache), key_(std::move(key)), stmt_(stmt) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease();
-    // Null when the text was refused.
+    // Null when the key was refused.
     sqlite3_stmt* get() const { return stmt_; }
 
    private:
     StatementCache* cache_;
-    std::string text_;
+    std::string key_;
     sqlite3_stmt* stmt_;
   };
 
@@ -48,19 +50,20 @@ class StatementCache {
   StatementCache& operator=(const StatementCache&) = delete;
   ~StatementCache() { Clear(); }
 
-  // The statement for `text`, kept or prepared now.
-  Lease Take(const std::string& text);
+  // The statement kept for `key`, or one prepared now from the text
+  // `sqlite_text()` gives (asked only then).
+  Lease Take(const std::string& key, const std::function<std::string()>& sqlite_text);
   // Finalizes every kept statement.
   void Clear();
 
  private:
-  void Return(std::string text, sqlite3_stmt* stmt);
+  void Return(std::string key, sqlite3_stmt* stmt);
 
   using Entry = std::pair<std::string, sqlite3_stmt*>;
   sqlite3* db_;
   size_t capacity_;
   std::list<Entry> recent_;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> by_text_;
+  std::unordered_map<std::string, std::list<Entry>::iterator> by_key_;
   std::unordered_set<std::string> refused_;
 };
 

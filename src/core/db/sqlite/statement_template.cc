@@ -66,12 +66,21 @@ bool MakeTemplate(std::string_view statement, StatementTemplate* out) {
   int depth = 0;
   StatementTemplate result;
   result.text.reserve(statement.size());
+  const SqlToken* before = nullptr;  // the last two tokens that are not blank
+  const SqlToken* before_that = nullptr;
   for (const SqlToken& t : tokens) {
     if (t.IsPunct('(')) ++depth;
     if (t.IsPunct(')')) --depth;
     if (depth == 0 && t.IsWord("FROM")) in_select_list = false;
+    // TOP n and TOP (n) stay as written: the dialect turns them into LIMIT.
+    const bool top = (before && before->IsWord("TOP")) ||
+                     (before && before->IsPunct('(') && before_that && before_that->IsWord("TOP"));
+    if (t.kind != SqlToken::kSpace && t.kind != SqlToken::kComment) {
+      before_that = before;
+      before = &t;
+    }
     TemplateValue value;
-    if (in_select_list) {
+    if (in_select_list || top) {
       result.text.append(t.text);
       continue;
     }

@@ -16,8 +16,11 @@
 //     value without affinity, as a literal is, so comparisons with columns
 //     convert as they did.
 // What could change meaning stays in the text: numbers after ORDER BY or
-// GROUP BY (a column's position), any number written otherwise (1e5, 0x1F)
-// and a query's select list (its columns are named after their text). Only SELECT, INSERT, UPDATE and DELETE statements are made
+// GROUP BY (a column's position), any number written otherwise (1e5, 0x1F),
+// a query's select list (its columns are named after their text) and the
+// count of a TOP (the dialect makes it a LIMIT). Templates are made of the
+// program's T-SQL, before the dialect changes, so that the changes are made
+// once per template. Only SELECT, INSERT, UPDATE and DELETE statements are made
 // templates, and none holding ":Name" parameters of the caller. A template
 // SQLite refuses (a value where SQLite wants a constant, as in a type's
 // size) is for the caller to run as it was written.
@@ -42,7 +45,7 @@ struct StatementTemplate {
   std::vector<TemplateValue> values;  // in the order of their "?"
 };
 
-// Takes the values out of one SQLite statement. False, with *out untouched,
+// Takes the values out of one T-SQL statement. False, with *out untouched,
 // when the statement is not one to make a template of or holds no value.
 bool MakeTemplate(std::string_view statement, StatementTemplate* out);
 
