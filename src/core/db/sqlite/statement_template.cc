@@ -53,31 +53,29 @@ bool MakeTemplate(std::string_view statement, StatementTemplate* out) {
       !first.IsWord("DELETE")) {
     return false;
   }
-  const std::vector<SqlToken> tokens = Tokenize(statement);
-  bool numbers = true;  // a number after BY is a column's position
-  for (const SqlToken& t : tokens) {
-    if (t.kind == SqlToken::kParam) return false;
-    if (t.IsWord("BY")) numbers = false;
-  }
   // A query's result columns are named after their text when they have no
   // alias, so its select list keeps its values: they are taken out only from
   // the first FROM outside parentheses on.
   bool in_select_list = first.IsWord("SELECT");
+  bool numbers = true;  // from a BY on, a number may be a column's position
   int depth = 0;
   StatementTemplate result;
   result.text.reserve(statement.size());
-  const SqlToken* before = nullptr;  // the last two tokens that are not blank
-  const SqlToken* before_that = nullptr;
-  for (const SqlToken& t : tokens) {
+  SqlToken before{SqlToken::kSpace, {}};  // the last two tokens not blank
+  SqlToken before_that{SqlToken::kSpace, {}};
+  for (size_t at = 0; at < statement.size();) {
+    const SqlToken t = NextToken(statement, at);
+    at += t.text.size();
+    if (t.kind == SqlToken::kParam) return false;  // the caller's, bound by name
+    if (t.IsWord("BY")) numbers = false;
     if (t.IsPunct('(')) ++depth;
     if (t.IsPunct(')')) --depth;
     if (depth == 0 && t.IsWord("FROM")) in_select_list = false;
     // TOP n and TOP (n) stay as written: the dialect turns them into LIMIT.
-    const bool top = (before && before->IsWord("TOP")) ||
-                     (before && before->IsPunct('(') && before_that && before_that->IsWord("TOP"));
+    const bool top = before.IsWord("TOP") || (before.IsPunct('(') && before_that.IsWord("TOP"));
     if (t.kind != SqlToken::kSpace && t.kind != SqlToken::kComment) {
       before_that = before;
-      before = &t;
+      before = t;
     }
     TemplateValue value;
     if (in_select_list || top) {

@@ -15,8 +15,8 @@
 //     so the value is the same to the last bit, and the unary "+" leaves the
 //     value without affinity, as a literal is, so comparisons with columns
 //     convert as they did.
-// What could change meaning stays in the text: numbers after ORDER BY or
-// GROUP BY (a column's position), any number written otherwise (1e5, 0x1F),
+// What could change meaning stays in the text: numbers from the first BY on
+// (after ORDER BY or GROUP BY, a column's position), any number written otherwise (1e5, 0x1F),
 // a query's select list (its columns are named after their text) and the
 // count of a TOP (the dialect makes it a LIMIT). Templates are made of the
 // program's T-SQL, before the dialect changes, so that the changes are made
