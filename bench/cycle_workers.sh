@@ -6,6 +6,7 @@
 #
 #   bench/cycle_workers.sh                      # 100 stores x 50 documents, Workers 1 2 4
 #   STORES=20 DOCUMENTS=10 WORKERS="1 2" REPEAT=3 bench/cycle_workers.sh
+#   SYSTEM="GroupCommit=50" bench/cycle_workers.sh   # lines added to [System]
 #
 # REPEAT runs the whole row of worker counts that many times in turn, so a
 # machine whose load changes meanwhile weighs on every count alike.
@@ -53,8 +54,8 @@ for round in $(seq "$REPEAT"); do
     # the configuration points the Common database at the copy.
     cp -r "$WORK/template" "$run/data"
     sqlite3 "$run/data/common.db" "UPDATE vcServices SET LocDBHost = '$run/data', RemDBHost = '$run/data'"
-    printf '[System]\nWorkers=%s\n\n[Common]\nConnector=SQLite\nHost=%s\nDBName=common.db\nServicePswd=Demo#2026\n' \
-      "$workers" "$run/data" >"$run/MSHelp16.cnf"
+    printf '[System]\nWorkers=%s\n%s\n\n[Common]\nConnector=SQLite\nHost=%s\nDBName=common.db\nServicePswd=Demo#2026\n' \
+      "$workers" "${SYSTEM:-}" "$run/data" >"$run/MSHelp16.cnf"
     status=0
     /usr/bin/time -v -o "$run/time.txt" "$server" --headless --once --config "$run/MSHelp16.cnf" \
       --home "$run/home" >"$run/server.log" 2>&1 || status=$?

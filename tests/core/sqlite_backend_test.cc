@@ -133,5 +133,27 @@ TEST_F(SqliteBackendTest, SecondConnectionWaitsForTheLock) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal"), "2");
 }
 
+// A read ahead runs its queries in one read transaction of its own, which
+// ends with them, also when one fails: the file is free for other programs'
+// writes at once (this file keeps a rollback journal, where a reader blocks
+// a writer's commit), and the connection begins its next transaction.
+TEST_F(SqliteBackendTest, QueryEachEndsItsReadTransaction) {
+  conn_->Execute("INSERT INTO Bal ([Code], [Qty]) VALUES ('a', '1')");
+  std::vector<ResultSet> sets =
+      conn_->QueryEach({"SELECT COUNT(*) AS N FROM Bal", "SELECT [Code] FROM Bal"});
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].AsInt(0, "N"), 1);
+  EXPECT_EQ(sets[1].AsString(0, "Code"), "a");
+  EXPECT_THROW(conn_->QueryEach({"SELECT COUNT(*) AS N FROM Bal", "SELECT * FROM Missing"}),
+               DbError);
+  EXPECT_FALSE(conn_->InTransaction());
+  testing::PlainSqlite till(path_, /*busy_timeout_ms=*/100);
+  till.Exec("INSERT INTO Bal ([Code], [Qty]) VALUES ('b', '2')");
+  conn_->Begin();
+  conn_->Execute("INSERT INTO Bal ([Code], [Qty]) VALUES ('c', '3')");
+  conn_->Commit();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal"), "3");
+}
+
 }  // namespace
 }  // namespace halhq::db::sqlite

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "core/db/query_statements.h"
 #include "core/db/sql_lexer.h"
@@ -44,6 +45,17 @@ std::string ArgValue(const std::string& arg, const Params& params) {
   return arg;
 }
 
+// Turns off SQLite's memory statistics, once per process, before its first
+// connection. With them on, every allocation of every connection takes one
+// process-wide mutex, and connections worked by parallel threads queue on it.
+// Nothing here reads the statistics. Where SQLite was set up earlier (another
+// library of the process opened a database first) the call is refused and
+// the statistics stay on: slower, never wrong.
+void ConfigureLibraryOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path,
@@ -52,6 +64,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   if (!create && !std::filesystem::exists(path)) {
     throw DbError("Database file not found: " + path);
   }
+  ConfigureLibraryOnce();
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -164,12 +177,28 @@ ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) 
   return RunStatements(sql, params);
 }
 
-// One unit of work: the file is checked once for all of them.
+// One unit of work: the file is checked once for all of them, and outside a
+// transaction they run in one read transaction of their own, so they see one
+// state of the database and SQLite takes and frees its file locks once, not
+// once per query.
 std::vector<ResultSet> SqliteConnection::QueryEach(const std::vector<std::string>& queries) {
-  if (!in_transaction_) CheckFileInPlace();
+  const bool own_transaction = !in_transaction_;
+  if (own_transaction) {
+    CheckFileInPlace();
+    Exec("BEGIN");
+  }
   std::vector<ResultSet> results;
   results.reserve(queries.size());
-  for (const std::string& query : queries) results.push_back(RunStatements(query, {}));
+  try {
+    for (const std::string& query : queries) results.push_back(RunStatements(query, {}));
+    if (own_transaction) Exec("COMMIT");
+  } catch (const DbError&) {
+    // Never left open: the next unit of work begins a transaction of its own.
+    if (own_transaction && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
   return results;
 }
 
