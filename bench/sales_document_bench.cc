@@ -133,13 +133,16 @@ void AddCashSales(db::Connection& company, int documents) {
 
 // A store with the demo's master data and `documents` waiting sales, and a
 // session logged in to it whose connections count (and capture) what they
-// run. `name` tells two stores of one run apart.
+// run: SQLite files in `folder`, or databases on the T-SQL server when
+// `on_server`. `name` tells two stores of one run apart.
 struct Store {
-  Store(const std::string& folder, const std::string& name, int documents)
-      : clock(BenchServer().empty() ? LocalTime{2025, 3, 2, 8, 4, 9} : SystemClock().Now()),
+  Store(const std::string& folder, const std::string& name, int documents, bool on_server)
+      : clock(on_server ? SystemClock().Now() : LocalTime{2025, 3, 2, 8, 4, 9}),
         session(ui, clock) {
-    DbSettings common_settings = Database(schema::Database::kCommon, folder, name + "_common.db");
-    DbSettings company_settings = Database(schema::Database::kCompany, folder, name + "_store.db");
+    DbSettings common_settings =
+        Database(on_server, schema::Database::kCommon, folder, name + "_common.db");
+    DbSettings company_settings =
+        Database(on_server, schema::Database::kCompany, folder, name + "_store.db");
     demo::DemoOptions options;
     options.folder = folder;
     options.stores = 0;
@@ -166,9 +169,9 @@ struct Store {
   }
 
   // A new empty database: a SQLite file in `folder`, or one on the server.
-  static DbSettings Database(schema::Database kind, const std::string& folder,
-                                 const std::string& file) {
-    if (!BenchServer().empty()) return testing::FreshDatabase(kind, folder, file);
+  static DbSettings Database(bool on_server, schema::Database kind, const std::string& folder,
+                             const std::string& file) {
+    if (on_server) return testing::FreshDatabase(kind, folder, file);
     schema::CreateSqliteDatabase(kind, folder + "/" + file);
     return {"SQLite", folder, "", "", file};
   }
@@ -226,16 +229,18 @@ void RunIdeal(db::Connection& company, const std::vector<Transaction>& transacti
   flush();
 }
 
-// Arguments: documents in the queue, GroupCommit.
+// Arguments: documents in the queue, GroupCommit, 1 on the T-SQL server
+// (else SQLite).
 void BM_Sales(benchmark::State& state) {
   const int documents = static_cast<int>(state.range(0));
   const int group = static_cast<int>(state.range(1));
+  const bool on_server = state.range(2) != 0;
   double posted = 0, handler_seconds = 0, ideal_seconds = 0;
   double round_trips = 0, commits = 0, queue_commits = 0;
   for (auto _ : state) {
     testing::TempDir dir;
-    Store handler_store(dir.path().string(), "handler", documents);
-    Store ideal_store(dir.path().string(), "ideal", documents);
+    Store handler_store(dir.path().string(), "handler", documents, on_server);
+    Store ideal_store(dir.path().string(), "ideal", documents, on_server);
     if (!handler_store.logged_in || !ideal_store.logged_in) {
       state.SkipWithError("log-in failed");
       return;
@@ -287,14 +292,15 @@ void BM_Sales(benchmark::State& state) {
   struct Engine {
     const char* name;
     int documents;
+    int on_server;
   };
-  std::vector<Engine> engines = {{"SQLite", 400}};
-  if (!BenchServer().empty()) engines.push_back({"TSQL", 200});
+  std::vector<Engine> engines = {{"SQLite", 400, 0}};
+  if (!BenchServer().empty()) engines.push_back({"TSQL", 200, 1});
   for (const Engine& engine : engines) {
     for (int group : {1, 50}) {
       benchmark::RegisterBenchmark(("BM_Sales/" + std::string(engine.name)).c_str(), BM_Sales)
-          ->Args({engine.documents, group})
-          ->ArgNames({"docs", "GroupCommit"})
+          ->Args({engine.documents, group, engine.on_server})
+          ->ArgNames({"docs", "GroupCommit", "server"})
           ->Unit(benchmark::kMillisecond)
           ->Iterations(3)
           ->UseManualTime();
