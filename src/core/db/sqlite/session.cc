@@ -149,9 +149,7 @@ void SqliteConnection::Execute(const std::string& batch) {
 void SqliteConnection::ExecuteStatement(const std::string& statement) {
   IfExists branch;
   if (ParseIfExists(statement, &branch)) {
-    ResultSet rows;
-    if (!RunTemplate(branch.condition, &rows)) rows = RunQuery(Adapt(branch.condition, true), {});
-    const bool found = !rows.Empty();
+    const bool found = !QueryStatement(branch.condition, {}).Empty();
     if (found != branch.negated) {
       ExecuteStatement(branch.then_statement);
     } else if (!branch.else_statement.empty()) {

@@ -13,15 +13,16 @@ constexpr size_t kMaxRefused = 256;
 }  // namespace
 
 StatementCache::Lease::~Lease() {
-  if (stmt_) cache_->Return(std::move(key_), stmt_);
+  if (stmt_) cache_->Return(key_, stmt_);
 }
 
 StatementCache::Lease StatementCache::Take(const std::string& key,
                                            const std::function<std::string()>& sqlite_text) {
   if (auto found = by_key_.find(key); found != by_key_.end()) {
     sqlite3_stmt* stmt = found->second->second;
-    recent_.erase(found->second);
-    by_key_.erase(found);
+    const auto node = found->second;
+    by_key_.erase(found);  // first: its key is a view of the node's text
+    recent_.erase(node);
     return Lease(this, key, stmt);
   }
   if (refused_.count(key)) return Lease(this, key, nullptr);
@@ -43,14 +44,14 @@ StatementCache::Lease StatementCache::Take(const std::string& key,
   return Lease(this, key, stmt);
 }
 
-void StatementCache::Return(std::string key, sqlite3_stmt* stmt) {
+void StatementCache::Return(const std::string& key, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   if (by_key_.count(key)) {  // a nested run's statement, kept already
     sqlite3_finalize(stmt);
     return;
   }
-  recent_.emplace_front(std::move(key), stmt);
+  recent_.emplace_front(key, stmt);
   by_key_.emplace(recent_.front().first, recent_.begin());
   if (recent_.size() > capacity_) {
     sqlite3_finalize(recent_.back().second);

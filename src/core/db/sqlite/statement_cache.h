@@ -18,6 +18,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -31,8 +32,9 @@ class StatementCache {
  public:
   class Lease {
    public:
-    Lease(StatementCache* cache, std::string key, sqlite3_stmt* stmt)
-        : cache_(cache), key_(std::move(key)), stmt_(stmt) {}
+    // `key` is the one given to Take and must outlive the lease.
+    Lease(StatementCache* cache, const std::string& key, sqlite3_stmt* stmt)
+        : cache_(cache), key_(key), stmt_(stmt) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease();
@@ -41,7 +43,7 @@ class StatementCache {
 
    private:
     StatementCache* cache_;
-    std::string key_;
+    const std::string& key_;
     sqlite3_stmt* stmt_;
   };
 
@@ -51,19 +53,20 @@ class StatementCache {
   ~StatementCache() { Clear(); }
 
   // The statement kept for `key`, or one prepared now from the text
-  // `sqlite_text()` gives (asked only then).
+  // `sqlite_text()` gives (asked only then). `key` must outlive the lease.
   Lease Take(const std::string& key, const std::function<std::string()>& sqlite_text);
   // Finalizes every kept statement.
   void Clear();
 
  private:
-  void Return(std::string key, sqlite3_stmt* stmt);
+  void Return(const std::string& key, sqlite3_stmt* stmt);
 
   using Entry = std::pair<std::string, sqlite3_stmt*>;
   sqlite3* db_;
   size_t capacity_;
   std::list<Entry> recent_;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> by_key_;
+  // Views of the keys held by recent_, whose nodes never move.
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> by_key_;
   std::unordered_set<std::string> refused_;
 };
 
