@@ -70,7 +70,17 @@ class ParallelCycleTest : public ::testing::Test {
         std::lock_guard<std::mutex> lock(handled_mutex);
         ++handled[s.ctx.CO + "/" + s.trig.TrigDocNo];
       }
-      if (++documents == stop_after) ui.stop_wanted = true;
+      if (stop_after > 0 && ++documents >= stop_after) {
+        // From the stop_after-th document on, a handler waits until the
+        // workers saw the Stop, so that how many documents are posted after
+        // it does not depend on how soon the window's events run.
+        ui.stop_wanted = true;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(s.stop_requested && *s.stop_requested) &&
+               std::chrono::steady_clock::now() < limit) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
       s.trig.TrigStatus = "9";
       return true;
     };
@@ -156,10 +166,10 @@ TEST_F(ParallelCycleTest, StopEndsEachWorkerAfterItsDocumentAndLosesNothing) {
     EXPECT_EQ(CountStatus(file, "9") + CountStatus(file, "0"), 40) << file;
     done += CountStatus(file, "9");
   }
-  // Each of the two workers finishes at most the document under way and the
-  // one it began before it saw the stop.
+  // The stop came with the sixth document; the other worker finishes at most
+  // the document it had under way, and neither begins another.
   EXPECT_GE(done, 6);
-  EXPECT_LT(done, 6 + 2 * 4);
+  EXPECT_LE(done, 6 + 1);
   EXPECT_EQ(session.db.kept.size(), 0u) << "a stop closes the kept connections";
 
   // Started again, the server posts the rest, none twice.

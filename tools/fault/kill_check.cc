@@ -137,7 +137,13 @@ std::string RunWithKills(const KillOptions& o, const StoreDayCopy& copy, QueueWa
     if (!WaitFor(server, queue, o.finish_seconds, target, counts, why)) {
       return "before kill " + std::to_string(k + 1) + ": " + why + " (" + CountsText(counts) + ")";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(m.delay_ms));
+    // The delay ends early when only the last tenth of the day is left, so
+    // that a fast server is still interrupted at work rather than idle.
+    const auto kill_at = Clock::now() + std::chrono::milliseconds(m.delay_ms);
+    while (Clock::now() < kill_at && counts.open * 10 > counts.finished + counts.open) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      counts = queue.Counts();
+    }
     server.Kill();
     counts = queue.Counts();
     m.finished_at_kill = static_cast<int>(counts.finished);

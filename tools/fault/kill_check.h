@@ -8,8 +8,10 @@
 // A kill moment is drawn from the seed: "after N triggers of the day are
 // finished, and D ms more" (N spread over the first four fifths of the day,
 // D up to max_delay_ms, so some kills fall into start-up and some into a
-// posting). The same seed draws the same moments; where exactly a kill
-// lands also depends on the machine's speed.
+// posting). The delay ends early when only the last tenth of the day's
+// triggers is still open, so that a fast server is killed at work and not
+// after it ran out of it. The same seed draws the same moments; where
+// exactly a kill lands also depends on the machine's speed.
 //
 //   KillOptions o{.program = "build/src/app/halHQServer", .folder = "/tmp/k9"};
 //   KillReport r = RunKillCheck(o, std::cout);   // progress lines on std::cout
@@ -39,7 +41,7 @@ struct KillOptions {
 
 struct KillMoment {
   int after_finished = 0;    // triggers finished before the wait began
-  int delay_ms = 0;          // then this long
+  int delay_ms = 0;          // then up to this long
   int finished_at_kill = 0;  // triggers finished when the kill came
   bool server_idle = false;  // nothing was left to do: the kill hit an idle server
 };
