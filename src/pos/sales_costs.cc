@@ -138,9 +138,9 @@ int CostDecimals(const std::string& sap_doc_no) {
   return std::isdigit(fourth) ? fourth - '0' : 3;
 }
 
-std::string StockMasterCostsQuery(const Session& session, const std::string& stock_code,
-                                  const std::string& link_code) {
-  return "SELECT LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl,  "
+std::string StockMasterQuery(const Session& session, const std::string& stock_code,
+                             const std::string& link_code) {
+  return "SELECT RecID, LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl,  "
          " RebateLastExcl, RebateAvgExcl "
          " FROM STKMaster WITH (NOLOCK) "
          " WHERE CO = " +
@@ -155,7 +155,7 @@ bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,
   try {
     if (!session.db.halcyon) throw db::DbError("Not connected to the database");
     const db::ResultSet rs =
-        reads.Query(*session.db.halcyon, StockMasterCostsQuery(session, stock_code, link_code));
+        reads.Query(*session.db.halcyon, StockMasterQuery(session, stock_code, link_code));
     if (rs.Empty()) return true;
     *found = true;
     costs->LastCostExcl = rs.AsDouble(0, "LastCostExcl");

@@ -73,9 +73,11 @@ bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,
                            const std::string& stock_code, const std::string& link_code,
                            StockMasterCosts* costs, bool* found);
 
-// The query poscsh_Read_STKMaster runs (for reading it ahead).
-std::string StockMasterCostsQuery(const Session& session, const std::string& stock_code,
-                                  const std::string& link_code);
+// An item's STKMaster row as poscsh_Read_STKMaster and GetStockMaster read
+// it: its RecID and its costs. One text for both, so a read ahead reads the
+// row once for the two of them.
+std::string StockMasterQuery(const Session& session, const std::string& stock_code,
+                             const std::string& link_code);
 
 // Decimals of a line's cost totals from its SAPDocNo (see above).
 int CostDecimals(const std::string& sap_doc_no);

@@ -44,10 +44,8 @@ void ReadChecksAhead(Session& session, SalesDocument& doc) {
   doc.reads.Add(DebtorMasterQuery(session, doc));
   for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
     const SalesLine line = SalesLineAt(doc.lines, row);
-    doc.reads.Add(StockMasterCostsQuery(session, line.StockCode, line.LinkCode));
-    if (!line.StockCode.empty()) {
-      doc.reads.Add(StockMasterQuery(session, line.StockCode, line.LinkCode));
-    }
+    // The cost refresh and the item check read the same row.
+    doc.reads.Add(StockMasterQuery(session, line.StockCode, line.LinkCode));
     if (ReadsOnhand(line)) {
       doc.reads.Add(TStkTxan::OnhandQuery(session.ctx.CO, session.ctx.SHSTK, line.StockCode,
                                           StockWarehouse(session, doc, line.WH)));

@@ -6,9 +6,10 @@
 //   ReadDocumentAhead   the header by the trigger's key, the lines and the
 //                       tenders by the same key, before the header is read;
 //   ReadChecksAhead     after the header and lines are read: the DEBTxan
-//                       guard, the debtor master, each line's STKMaster costs
-//                       (cost refresh) and row (item check), and the stock on
-//                       hand of each line that posts a movement without one.
+//                       guard, the debtor master, each line's STKMaster row
+//                       (one read for the cost refresh and the item check),
+//                       and the stock on hand of each line that posts a
+//                       movement without one.
 //
 // A read ahead that fails holds nothing: each routine then queries and
 // reports on its own.

@@ -40,13 +40,6 @@ std::string DebtorMasterQuery(const Session& session, const SalesDocument& doc) 
          "   AND [Account] = " + QuotedStr(doc.Account);
 }
 
-std::string StockMasterQuery(const Session& session, const std::string& stock_code,
-                             const std::string& link_code) {
-  return "SELECT RecID FROM STKMaster WITH (NOLOCK)  WHERE CO = " + QuotedStr(session.ctx.CO) +
-         " AND Branch = " + QuotedStr(session.ctx.SHSTK) + " AND StockCode = " +
-         QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code);
-}
-
 bool GetDEBMaster(Session& session, SalesDocument& doc) {
   db::ResultSet rs;
   try {

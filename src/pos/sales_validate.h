@@ -37,10 +37,9 @@ bool GetDEBMaster(Session& session, SalesDocument& doc);
 bool GetStockMaster(Session& session, const ReadAhead& reads, const std::string& stock_code,
                     const std::string& link_code, bool* found);
 
-// The queries of the two look-ups, as they run them (for reading them ahead).
+// The debtor look-up's query, as it runs it (for reading it ahead); the item
+// look-up's is StockMasterQuery (pos/sales_costs.h).
 std::string DebtorMasterQuery(const Session& session, const SalesDocument& doc);
-std::string StockMasterQuery(const Session& session, const std::string& stock_code,
-                             const std::string& link_code);
 
 // Line VAT and total incl. against the header's (a document discount added
 // back to the header's figures), every figure rounded to 2 decimals; a

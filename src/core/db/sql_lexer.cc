@@ -2,15 +2,34 @@
 
 #include "core/sql_text.h"
 
-#include <cctype>
+#include <array>
 
 namespace halhq::db {
 namespace {
 
-bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' ||
-         c == '$' || static_cast<unsigned char>(c) >= 0x80;
+// Character classes of the lexer, by byte. They are the "C" locale's for
+// ASCII, whatever locale the program runs in; every byte from 0x80 on is part
+// of a word (names and texts in UTF-8).
+enum CharClass : unsigned char { kSpace = 1, kDigit = 2, kAlnum = 4, kWord = 8 };
+
+constexpr std::array<unsigned char, 256> kCharClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool alnum = digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    const bool word = alnum || c == '_' || c == '@' || c == '#' || c == '$' || c >= 0x80;
+    classes[c] = (space ? kSpace : 0) | (digit ? kDigit : 0) | (alnum ? kAlnum : 0) |
+                 (word ? kWord : 0);
+  }
+  return classes;
+}();
+
+bool Is(char c, CharClass what) {
+  return (kCharClasses[static_cast<unsigned char>(c)] & what) != 0;
 }
+
+bool IsWordChar(char c) { return Is(c, kWord); }
 
 // End of a quoted run starting at `i` (the opening char), where the closing
 // char doubled stands for itself.
@@ -40,8 +59,8 @@ SqlToken NextToken(std::string_view s, size_t i) {
   const char c = s[i];
   size_t j = i + 1;
   SqlToken::Kind kind;
-  if (std::isspace(static_cast<unsigned char>(c))) {
-    while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+  if (Is(c, kSpace)) {
+    while (j < s.size() && Is(s[j], kSpace)) ++j;
     kind = SqlToken::kSpace;
   } else if (c == '\'') {
     j = QuotedEnd(s, i, '\'');
@@ -62,8 +81,8 @@ SqlToken NextToken(std::string_view s, size_t i) {
   } else if (c == ':' && i + 1 < s.size() && IsWordChar(s[i + 1])) {
     while (j < s.size() && IsWordChar(s[j])) ++j;
     kind = SqlToken::kParam;
-  } else if (std::isdigit(static_cast<unsigned char>(c))) {
-    while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+  } else if (Is(c, kDigit)) {
+    while (j < s.size() && (Is(s[j], kAlnum) || s[j] == '.')) ++j;
     kind = SqlToken::kNumber;
   } else if (IsWordChar(c)) {
     while (j < s.size() && IsWordChar(s[j])) ++j;
@@ -102,6 +121,12 @@ std::vector<std::string> SplitStatements(std::string_view batch) {
     std::string stmt = Trim(batch.substr(from, to - from));
     if (!stmt.empty()) out.push_back(std::move(stmt));
   };
+  // Most texts are one statement: without a ';' anywhere there is nothing to
+  // split, and nothing to read token by token.
+  if (batch.find(';') == std::string_view::npos) {
+    add(0, batch.size());
+    return out;
+  }
   size_t from = 0;
   for (size_t i = 0; i < batch.size();) {
     SqlToken t = NextToken(batch, i);
