@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace halhq {
 
@@ -25,10 +26,25 @@ std::string FloatToStr(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";
   // 15 significant digits, then plain decimal notation without trailing
-  // zeros. The exponent is that of the value rounded to 15 digits (9.99...95
-  // becomes 1.0e1), which sets how many decimals the plain form keeps. Up to
-  // 14 + 324 decimals and 309 integer digits fit in the buffer.
+  // zeros. Up to 14 + 324 decimals and 309 integer digits fit in the buffer.
   char buf[400];
+  // The shortest text that reads back as the value, when it has 15
+  // significant digits or fewer and the value is below 1e15, is that value
+  // rounded to 15 digits: it lies within half a unit of the double's last
+  // bit, far less than half a unit of the 15th digit (for a normal double,
+  // which has all 53 bits). Amounts mostly are.
+  const double size = std::fabs(value);
+  if (size < 1e15 && size >= std::numeric_limits<double>::min()) {
+    const std::to_chars_result shortest =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    char* end = shortest.ptr;
+    char* first = std::find_if(buf, end, [](char c) { return c >= '1' && c <= '9'; });
+    const long digits = std::count_if(first, end, [](char c) { return c != '.'; });
+    if (digits <= 15) return std::string(buf, end);
+  }
+  // Otherwise the exponent is that of the value rounded to 15 digits
+  // (9.99...95 becomes 1.0e1), which sets how many decimals the plain form
+  // keeps.
   const std::to_chars_result sci =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
   const char* e = std::find(buf, sci.ptr, 'e') + 1;

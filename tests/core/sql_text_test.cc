@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace halhq {
 namespace {
 
@@ -30,6 +38,40 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{1234567.891, "1234567.891"}, FloatCase{0.00001, "0.00001"},
                       FloatCase{1e15, "1000000000000000"},
                       FloatCase{123456789012.345678, "123456789012.346"}));
+
+// The rule written with printf: the exponent of the value rounded to 15
+// significant digits sets the decimals of the plain form, whose trailing
+// zeros go.
+std::string FifteenDigits(double value) {
+  if (value == 0) return "0";
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.14e", value);
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  std::snprintf(buf, sizeof buf, "%.*f", exponent >= 14 ? 0 : 14 - exponent, value);
+  std::string out = buf;
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  return out == "-0" ? "0" : out;
+}
+
+TEST(FloatToStrTest, AgreesWithTheRuleOverAmountsAndAllMagnitudes) {
+  std::mt19937_64 random(20261217);
+  std::vector<double> values = {0.30000000000000004, 999999999999999.9, 99999999999999.99,
+                                9.999999999999995,   1e-5,              5e-324,
+                                2.2250738585072014e-308, 1e-310,       -123.456,
+                                4503599627370495.5,  1e300,             0.1 * 3};
+  std::uniform_int_distribution<long long> cents(-100000000000LL, 100000000000LL);
+  std::uniform_real_distribution<double> exponent(-30, 20), unit(0, 1);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(cents(random)) / 100);
+    values.push_back(static_cast<double>(cents(random) % 100000) / 1000 *
+                     (static_cast<double>(cents(random) % 10000) / 100));  // quantity x price
+    values.push_back((unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, exponent(random)));
+  }
+  for (double v : values) ASSERT_EQ(FloatToStr(v), FifteenDigits(v)) << std::hexfloat << v;
+}
 
 struct RoundCase {
   int digits;
