@@ -60,6 +60,22 @@ TEST(ParseIfExistsTest, SplitsConditionAndBranches) {
   EXPECT_FALSE(ParseIfExists("UPDATE B SET [Q] = 1", &r));
 }
 
+TEST(ParseIfExistsTest, NegationCommentsNestedElseAndBrokenTexts) {
+  IfExists r;
+  ASSERT_TRUE(ParseIfExists(
+      "IF /* upsert */ NOT EXISTS (SELECT 1 FROM B WHERE [K] IN (SELECT [K] FROM C)) "
+      "UPDATE B SET [Q] = (CASE WHEN [Q] > 0 THEN 1 ELSE 2 END)",
+      &r));
+  EXPECT_TRUE(r.negated);
+  EXPECT_EQ(r.condition, "SELECT 1 FROM B WHERE [K] IN (SELECT [K] FROM C)");
+  EXPECT_EQ(r.then_statement, "UPDATE B SET [Q] = (CASE WHEN [Q] > 0 THEN 1 ELSE 2 END)");
+  EXPECT_EQ(r.else_statement, "");
+  for (const char* broken : {"IF EXISTS (SELECT 1 FROM B", "IF EXISTS (SELECT 1) ELSE DELETE B",
+                             "IF 1 = 1 UPDATE B SET [Q] = 1", "IF EXISTS SELECT 1"}) {
+    EXPECT_FALSE(ParseIfExists(broken, &r)) << broken;
+  }
+}
+
 TEST(ParseExecTest, ReadsProcedureAndArguments) {
   ExecCall call;
   ASSERT_TRUE(ParseExec("EXEC HALCYON_GENERATE_NUMBER :CO, :BRANCH, 'GLG', 7", &call));

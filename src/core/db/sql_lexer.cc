@@ -109,12 +109,6 @@ SqlToken FirstToken(std::string_view s) {
   return {SqlToken::kSpace, {}};
 }
 
-std::string Join(const std::vector<SqlToken>& tokens) {
-  std::string out;
-  for (const auto& t : tokens) out.append(t.text);
-  return out;
-}
-
 std::vector<std::string> SplitStatements(std::string_view batch) {
   std::vector<std::string> out;
   auto add = [&](size_t from, size_t to) {

@@ -4,8 +4,8 @@
 // numbers and single punctuation characters, so that statement splitting and
 // dialect changes never look inside a value.
 //
-// Joining the tokens of a text gives the text back unchanged. Tokens point
-// into the text they were cut from, which must outlive them.
+// The tokens of a text, one after the other, are the text unchanged. Tokens
+// point into the text they were cut from, which must outlive them.
 #ifndef HALHQ_CORE_DB_SQL_LEXER_H_
 #define HALHQ_CORE_DB_SQL_LEXER_H_
 
@@ -35,8 +35,6 @@ std::vector<SqlToken> Tokenize(std::string_view sql);
 // The first token of `sql` that is neither blank nor a comment; a blank
 // token when there is none.
 SqlToken FirstToken(std::string_view sql);
-
-std::string Join(const std::vector<SqlToken>& tokens);
 
 // The statements of a batch: split at ";" outside literals, names and
 // comments; each statement trimmed; empty ones dropped.

@@ -150,40 +150,50 @@ std::string Adapt(std::string_view statement, bool map_clock) {
 
 bool ParseIfExists(std::string_view statement, IfExists* out) {
   if (!StartsWith(statement, {"IF"})) return false;
-  std::vector<SqlToken> t = Tokenize(statement);
-  size_t i = SkipSpace(t, 0);
-  if (i >= t.size() || !t[i].IsWord("IF")) return false;
-  i = SkipSpace(t, i + 1);
-  IfExists r;
-  if (i < t.size() && t[i].IsWord("NOT")) {
-    r.negated = true;
-    i = SkipSpace(t, i + 1);
-  }
-  if (i >= t.size() || !t[i].IsWord("EXISTS")) return false;
-  i = SkipSpace(t, i + 1);
-  if (i >= t.size() || !t[i].IsPunct('(')) return false;
-  int depth = 0;
-  size_t start = i + 1;
-  for (; i < t.size(); ++i) {
-    if (t[i].IsPunct('(')) ++depth;
-    if (t[i].IsPunct(')') && --depth == 0) break;
-  }
-  if (i >= t.size()) return false;
-  r.condition = Trim(Join({t.begin() + static_cast<long>(start), t.begin() + static_cast<long>(i)}));
-  std::string then_part, else_part;
-  bool in_else = false;
-  depth = 0;
-  for (++i; i < t.size(); ++i) {
-    if (t[i].IsPunct('(')) ++depth;
-    if (t[i].IsPunct(')')) --depth;
-    if (!in_else && depth == 0 && t[i].IsWord("ELSE")) {
-      in_else = true;
-      continue;
+  // One walk over the text, token by token; the parts are cut out of it.
+  size_t i = 0;
+  // The next token that is not a space or a comment; `i` moves past it.
+  auto next = [&statement, &i]() -> SqlToken {
+    while (i < statement.size()) {
+      SqlToken t = NextToken(statement, i);
+      i += t.text.size();
+      if (t.kind != SqlToken::kSpace && t.kind != SqlToken::kComment) return t;
     }
-    (in_else ? else_part : then_part).append(t[i].text);
+    return {SqlToken::kSpace, {}};
+  };
+  if (!next().IsWord("IF")) return false;
+  IfExists r;
+  SqlToken t = next();
+  if (t.IsWord("NOT")) {
+    r.negated = true;
+    t = next();
   }
-  r.then_statement = Trim(then_part);
-  r.else_statement = Trim(else_part);
+  if (!t.IsWord("EXISTS") || !next().IsPunct('(')) return false;
+  // The condition runs to the parenthesis that closes the one after EXISTS.
+  const size_t condition = i;
+  for (int depth = 1;;) {
+    if (i >= statement.size()) return false;
+    t = NextToken(statement, i);
+    i += t.text.size();
+    if (t.IsPunct('(')) ++depth;
+    if (t.IsPunct(')') && --depth == 0) break;
+  }
+  r.condition = Trim(statement.substr(condition, i - 1 - condition));
+  // The first ELSE outside parentheses ends the THEN branch.
+  const size_t then_at = i;
+  size_t else_at = statement.size(), rest = statement.size();
+  for (int depth = 0; i < statement.size(); i += t.text.size()) {
+    t = NextToken(statement, i);
+    if (t.IsPunct('(')) ++depth;
+    if (t.IsPunct(')')) --depth;
+    if (depth == 0 && t.IsWord("ELSE")) {
+      else_at = i;
+      rest = i + t.text.size();
+      break;
+    }
+  }
+  r.then_statement = Trim(statement.substr(then_at, else_at - then_at));
+  r.else_statement = Trim(statement.substr(rest));
   if (r.then_statement.empty()) return false;
   *out = std::move(r);
   return true;

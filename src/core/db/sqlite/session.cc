@@ -117,18 +117,26 @@ void SqliteConnection::Exec(const std::string& sqlite_sql) {
   if (sqlite3_exec(db_, sqlite_sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
 
+// BEGIN, COMMIT and the like run on statements kept prepared, so a unit of
+// work begins and ends without SQLite parsing them again.
+void SqliteConnection::Control(const std::string& sqlite_sql) {
+  StatementCache::Lease lease = prepared_.Take(sqlite_sql, [&] { return sqlite_sql; });
+  if (!lease.get()) return Exec(sqlite_sql);
+  if (sqlite3_step(lease.get()) != SQLITE_DONE) Fail();
+}
+
 void SqliteConnection::Begin() {
   if (in_transaction_) throw DbError("A transaction is already active");
   CheckFileInPlace();
   // IMMEDIATE takes the write lock now, so a second process waits here
   // instead of failing when it later upgrades a read lock.
-  Exec("BEGIN IMMEDIATE");
+  Control("BEGIN IMMEDIATE");
   in_transaction_ = true;
 }
 
 void SqliteConnection::Commit() {
   if (!in_transaction_) throw DbError("No transaction is active");
-  Exec("COMMIT");
+  Control("COMMIT");
   in_transaction_ = false;
 }
 
@@ -136,7 +144,7 @@ void SqliteConnection::Rollback() {
   if (!in_transaction_) throw DbError("No transaction is active");
   in_transaction_ = false;
   if (sqlite3_get_autocommit(db_)) return;  // SQLite already rolled it back
-  Exec("ROLLBACK");
+  Control("ROLLBACK");
 }
 
 void SqliteConnection::ExecuteScript(const std::string& script) { Exec(script); }
@@ -183,13 +191,13 @@ std::vector<ResultSet> SqliteConnection::QueryEach(const std::vector<std::string
   const bool own_transaction = !in_transaction_;
   if (own_transaction) {
     CheckFileInPlace();
-    Exec("BEGIN");
+    Control("BEGIN");
   }
   std::vector<ResultSet> results;
   results.reserve(queries.size());
   try {
     for (const std::string& query : queries) results.push_back(RunStatements(query, {}));
-    if (own_transaction) Exec("COMMIT");
+    if (own_transaction) Control("COMMIT");
   } catch (const DbError&) {
     // Never left open: the next unit of work begins a transaction of its own.
     if (own_transaction && !sqlite3_get_autocommit(db_)) {

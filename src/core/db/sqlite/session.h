@@ -80,6 +80,9 @@ class SqliteConnection : public Connection {
   ResultSet Rows(sqlite3_stmt* stmt);
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
   void Exec(const std::string& sqlite_sql);
+  // Runs a statement without rows or values (BEGIN, COMMIT, ROLLBACK) on a
+  // kept prepared statement.
+  void Control(const std::string& sqlite_sql);
   [[noreturn]] void Fail() const;
   void CheckFileInPlace() const;
 
