@@ -48,31 +48,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "SELECT RECID FROM DEBBalance  WHERE CO = '01'"}));
 
 TEST(ParseIfExistsTest, SplitsConditionAndBranches) {
+  struct Case {
+    const char* text;
+    bool negated;
+    const char* condition;
+    const char* then_statement;
+    const char* else_statement;
+  } cases[] = {
+      {"IF EXISTS ( SELECT [RecID] FROM B WHERE [K] = 'ELSE (' ) UPDATE B SET [Q] = [Q] + '1' "
+       "ELSE INSERT INTO B ([K], [Q]) VALUES ('x', '1')",
+       false, "SELECT [RecID] FROM B WHERE [K] = 'ELSE ('", "UPDATE B SET [Q] = [Q] + '1'",
+       "INSERT INTO B ([K], [Q]) VALUES ('x', '1')"},
+      // A comment, NOT, a nested subquery, and an ELSE inside parentheses
+      // that belongs to the THEN branch.
+      {"IF /* upsert */ NOT EXISTS (SELECT 1 FROM B WHERE [K] IN (SELECT [K] FROM C)) "
+       "UPDATE B SET [Q] = (CASE WHEN [Q] > 0 THEN 1 ELSE 2 END)",
+       true, "SELECT 1 FROM B WHERE [K] IN (SELECT [K] FROM C)",
+       "UPDATE B SET [Q] = (CASE WHEN [Q] > 0 THEN 1 ELSE 2 END)", ""},
+  };
+  for (const Case& c : cases) {
+    IfExists r;
+    ASSERT_TRUE(ParseIfExists(c.text, &r)) << c.text;
+    EXPECT_EQ(r.negated, c.negated) << c.text;
+    EXPECT_EQ(r.condition, c.condition);
+    EXPECT_EQ(r.then_statement, c.then_statement);
+    EXPECT_EQ(r.else_statement, c.else_statement);
+  }
   IfExists r;
-  ASSERT_TRUE(ParseIfExists(
-      "IF EXISTS ( SELECT [RecID] FROM B WHERE [K] = 'ELSE (' ) UPDATE B SET [Q] = [Q] + '1' "
-      "ELSE INSERT INTO B ([K], [Q]) VALUES ('x', '1')",
-      &r));
-  EXPECT_FALSE(r.negated);
-  EXPECT_EQ(r.condition, "SELECT [RecID] FROM B WHERE [K] = 'ELSE ('");
-  EXPECT_EQ(r.then_statement, "UPDATE B SET [Q] = [Q] + '1'");
-  EXPECT_EQ(r.else_statement, "INSERT INTO B ([K], [Q]) VALUES ('x', '1')");
-  EXPECT_FALSE(ParseIfExists("UPDATE B SET [Q] = 1", &r));
-}
-
-TEST(ParseIfExistsTest, NegationCommentsNestedElseAndBrokenTexts) {
-  IfExists r;
-  ASSERT_TRUE(ParseIfExists(
-      "IF /* upsert */ NOT EXISTS (SELECT 1 FROM B WHERE [K] IN (SELECT [K] FROM C)) "
-      "UPDATE B SET [Q] = (CASE WHEN [Q] > 0 THEN 1 ELSE 2 END)",
-      &r));
-  EXPECT_TRUE(r.negated);
-  EXPECT_EQ(r.condition, "SELECT 1 FROM B WHERE [K] IN (SELECT [K] FROM C)");
-  EXPECT_EQ(r.then_statement, "UPDATE B SET [Q] = (CASE WHEN [Q] > 0 THEN 1 ELSE 2 END)");
-  EXPECT_EQ(r.else_statement, "");
-  for (const char* broken : {"IF EXISTS (SELECT 1 FROM B", "IF EXISTS (SELECT 1) ELSE DELETE B",
-                             "IF 1 = 1 UPDATE B SET [Q] = 1", "IF EXISTS SELECT 1"}) {
-    EXPECT_FALSE(ParseIfExists(broken, &r)) << broken;
+  for (const char* other : {"UPDATE B SET [Q] = 1", "IF EXISTS (SELECT 1 FROM B",
+                            "IF EXISTS (SELECT 1) ELSE DELETE B", "IF 1 = 1 UPDATE B SET [Q] = 1",
+                            "IF EXISTS SELECT 1"}) {
+    EXPECT_FALSE(ParseIfExists(other, &r)) << other;
   }
 }
 
