@@ -89,11 +89,11 @@ struct DocumentRefresh {
 };
 
 // False when an item's master row cannot be read (message set).
-bool WorkOut(Session& session, const SalesDocument& doc, DocumentRefresh& out) {
+bool WorkOut(Session& session, SalesDocument& doc, DocumentRefresh& out) {
   const bool last_cost = sld_GetParam(session, "CO", 3) == "L";
-  for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
+  for (const SalesLine& line : SalesLinesOf(doc)) {
     RefreshedLine refreshed;
-    if (!Refresh(session, doc.reads, SalesLineAt(doc.lines, row), last_cost, refreshed)) {
+    if (!Refresh(session, doc.reads, line, last_cost, refreshed)) {
       return false;
     }
     out.sums.cost_excl += refreshed.total_excl;
@@ -214,6 +214,7 @@ bool poscsh_Refresh_Costs(Session& session, SalesDocument& doc) {
     statements.push_back(Update("DOCHeader", header_values, doc.HeaderRecID));
   }
   for (size_t row = 0; row < line_changes.size(); ++row) Apply(doc.lines, row, line_changes[row]);
+  doc.line_values.clear();
   Apply(doc.header, 0, header_changes);
   doc.TotalCostExcl = doc.header.AsDouble(0, "TotalCostExcl");
   doc.TotalCostIncl = doc.header.AsDouble(0, "TotalCostIncl");

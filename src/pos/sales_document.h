@@ -15,6 +15,7 @@
 #include "core/db/result_set.h"
 #include "core/read_ahead.h"
 #include "core/session.h"
+#include "pos/sales_line.h"
 #include "pos/stock_work_tables.h"
 
 namespace halhq {
@@ -25,6 +26,9 @@ struct SalesDocument {
   db::ResultSet header;
   db::ResultSet lines;
   db::ResultSet payments;
+  // The lines as SalesLine values, converted once for the steps that read
+  // them (SalesLinesOf); whoever changes `lines` empties it.
+  std::vector<SalesLine> line_values;
 
   // Header values held for the whole document (DrCr after its default).
   long long HeaderRecID = 0;
@@ -53,6 +57,10 @@ struct SalesDocument {
   // changed nothing.
   std::vector<std::string> CostRefreshSQL;
 };
+
+// doc.lines as SalesLine values, converted on the first call after the lines
+// were read or changed. Throws db::DbError when a column is missing.
+const std::vector<SalesLine>& SalesLinesOf(SalesDocument& doc);
 
 // Reads the DOCHeader row named by the trigger into doc (and its held
 // values); false with the handler's message in session.trig.ReturnMsg.

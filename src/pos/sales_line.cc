@@ -1,5 +1,7 @@
 #include "pos/sales_line.h"
 
+#include "pos/sales_document.h"
+
 namespace halhq {
 
 SalesLine SalesLineAt(const db::ResultSet& lines, size_t row) {
@@ -43,6 +45,17 @@ SalesLine SalesLineAt(const db::ResultSet& lines, size_t row) {
   line.SplitPriceExcl = number("SplitPriceExcl");
   line.SplitPriceIncl = number("SplitPriceIncl");
   return line;
+}
+
+const std::vector<SalesLine>& SalesLinesOf(SalesDocument& doc) {
+  if (doc.line_values.size() != doc.lines.RecordCount()) {
+    doc.line_values.clear();
+    doc.line_values.reserve(doc.lines.RecordCount());
+    for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
+      doc.line_values.push_back(SalesLineAt(doc.lines, row));
+    }
+  }
+  return doc.line_values;
 }
 
 }  // namespace halhq

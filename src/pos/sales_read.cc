@@ -107,6 +107,7 @@ bool poscsh_Read_DOCHeader(Session& session, SalesDocument& doc) {
 
 bool poscsh_Read_DOCDetails(Session& session, SalesDocument& doc) {
   try {
+    doc.line_values.clear();
     doc.lines = doc.reads.Query(CompanyDb(session), DOCDetailsQuery(doc));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-005] Error Reading DOCDetails\r") + e.what());

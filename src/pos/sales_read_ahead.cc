@@ -42,8 +42,7 @@ void ReadDocumentAhead(Session& session, SalesDocument& doc) {
 void ReadChecksAhead(Session& session, SalesDocument& doc) {
   doc.reads.Add(ProcessedQuery(session, doc));
   doc.reads.Add(DebtorMasterQuery(session, doc));
-  for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
-    const SalesLine line = SalesLineAt(doc.lines, row);
+  for (const SalesLine& line : SalesLinesOf(doc)) {
     // The cost refresh and the item check read the same row.
     doc.reads.Add(StockMasterQuery(session, line.StockCode, line.LinkCode));
     if (ReadsOnhand(line)) {

@@ -12,8 +12,7 @@ namespace {
 bool IsReturn(const std::string& tx_tp) { return tx_tp == "POSCSR" || tx_tp == "POSART"; }
 
 bool ExplodeKits(Session& session, SalesDocument& doc, SalesWriters& writers) {
-  for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
-    const SalesLine line = SalesLineAt(doc.lines, row);
+  for (const SalesLine& line : SalesLinesOf(doc)) {
     if (line.StockType != "K" || IsBlank(line.StockCode)) continue;
     if (!poscsh_KITProcess(session, doc, line, writers)) return false;
   }

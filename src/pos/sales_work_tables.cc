@@ -116,8 +116,7 @@ void poscsh_Build_WorkTables(Session& session, SalesDocument& doc) {
   StockWorkTables& work = doc.work;
   work.Clear();
   const bool turn_returns = sld_GetParam(session, "BRANCH", 131) == "Y";
-  for (size_t row = 0; row < doc.lines.RecordCount(); ++row) {
-    const SalesLine recorded = SalesLineAt(doc.lines, row);
+  for (const SalesLine& recorded : SalesLinesOf(doc)) {
     if (recorded.StockType == "H" || IsBlank(recorded.StockCode)) continue;
     const GatheredLine g = Gather(recorded, doc.DrCr, turn_returns);
     if (recorded.SplitCode < 1) {

@@ -67,8 +67,10 @@ TEST_F(CostRefreshTest, AverageCostByDefaultAndTheLinesOwnForManualLines) {
   // The unit rebates, not multiplied by the quantities.
   EXPECT_DOUBLE_EQ(HeaderValue("TotalRebAmnt"), 0.4);
 
-  // The document is read again with its new costs.
+  // The document is read again with its new costs, and the steps after the
+  // refresh see its lines with them.
   EXPECT_DOUBLE_EQ(doc.lines.AsDouble(0, "TotalCostExcl"), 20);
+  EXPECT_DOUBLE_EQ(SalesLinesOf(doc)[0].TotalCostExcl, 20);
   EXPECT_DOUBLE_EQ(doc.TotalCostExcl, 26);
 }
 

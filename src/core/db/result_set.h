@@ -4,6 +4,7 @@
 #ifndef HALHQ_CORE_DB_RESULT_SET_H_
 #define HALHQ_CORE_DB_RESULT_SET_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,48 +17,62 @@ class ResultSet {
  public:
   using Row = std::vector<std::optional<std::string>>;
 
+  // The names of a result's columns, with their indexes by name for results
+  // wider than a few columns (a document line's row is read field by field
+  // by name); the first of two equal names wins, as in a search from the
+  // left. Made once, never changed after: the copies of a result share it,
+  // and so may the results of one kept statement, and const reads from
+  // several threads are safe.
+  class ColumnNames {
+   public:
+    explicit ColumnNames(std::vector<std::string> names);
+    const std::vector<std::string>& Names() const { return names_; }
+    // The index of `name` (case-insensitive); -1 when there is none.
+    int Find(std::string_view name) const;
+
+   private:
+    // Case-insensitive hash and equality, for finding a column by name.
+    struct NameHash {
+      using is_transparent = void;
+      size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+      using is_transparent = void;
+      bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, int, NameHash, NameEqual> index_;
+  };
+
   ResultSet() = default;
   explicit ResultSet(std::vector<std::string> columns);
+  explicit ResultSet(std::shared_ptr<const ColumnNames> columns) : columns_(std::move(columns)) {}
 
   void AddRow(Row row) { rows_.push_back(std::move(row)); }
 
-  const std::vector<std::string>& Columns() const { return columns_; }
+  const std::vector<std::string>& Columns() const;
   size_t RecordCount() const { return rows_.size(); }
   bool Empty() const { return rows_.empty(); }
 
   // Column index by name (case-insensitive); -1 when there is no such column.
-  int ColumnIndex(const std::string& name) const;
+  int ColumnIndex(std::string_view name) const;
 
   // Field of row `row`. Throws DbError when the column does not exist.
-  std::string AsString(size_t row, const std::string& column) const;
-  long long AsInt(size_t row, const std::string& column) const;
-  double AsDouble(size_t row, const std::string& column) const;
-  bool IsNull(size_t row, const std::string& column) const;
+  std::string AsString(size_t row, std::string_view column) const;
+  long long AsInt(size_t row, std::string_view column) const;
+  double AsDouble(size_t row, std::string_view column) const;
+  bool IsNull(size_t row, std::string_view column) const;
 
   // Replaces a field of row `row` (kept as the text a read would give), for
   // a reader that knows what its own statements will store there. Throws
   // DbError when the column or the row does not exist.
-  void SetField(size_t row, const std::string& column, std::string value);
+  void SetField(size_t row, std::string_view column, std::string value);
 
  private:
-  const std::optional<std::string>& Field(size_t row, const std::string& column) const;
+  const std::optional<std::string>& Field(size_t row, std::string_view column) const;
 
-  // Case-insensitive hash and equality, for finding a column by name.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const;
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-
-  std::vector<std::string> columns_;
-  // Column indexes by name, for results wider than a few columns (a
-  // document line's row is read field by field by name); the first of two
-  // equal names wins, as in a search from the left. Built once, never
-  // changed after, so const reads from several threads are safe.
-  std::unordered_map<std::string, int, NameHash, NameEqual> index_;
+  std::shared_ptr<const ColumnNames> columns_;
   std::vector<Row> rows_;
 };
 

@@ -56,6 +56,15 @@ void ConfigureLibraryOnce() {
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// True when `names` are still the names of the columns of `stmt`.
+bool SameNames(sqlite3_stmt* stmt, int count, const ResultSet::ColumnNames& names) {
+  if (names.Names().size() != static_cast<size_t>(count)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (names.Names()[static_cast<size_t>(i)] != sqlite3_column_name(stmt, i)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path,
@@ -255,15 +264,24 @@ bool SqliteConnection::RunTemplate(const std::string& statement, ResultSet* resu
                         SQLITE_STATIC);
     }
   }
-  *result = Rows(stmt);
+  *result = Rows(stmt, &lease.columns());
   return true;
 }
 
-ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt) {
-  std::vector<std::string> columns;
+ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
+                                 std::shared_ptr<const ResultSet::ColumnNames>* kept) {
   const int count = sqlite3_column_count(stmt);
-  for (int i = 0; i < count; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
-  ResultSet result(std::move(columns));
+  std::shared_ptr<const ResultSet::ColumnNames> names;
+  if (kept && *kept && SameNames(stmt, count, **kept)) {
+    names = *kept;
+  } else {
+    std::vector<std::string> columns;
+    columns.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
+    names = std::make_shared<const ResultSet::ColumnNames>(std::move(columns));
+    if (kept) *kept = names;
+  }
+  ResultSet result(std::move(names));
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     ResultSet::Row row;

@@ -13,17 +13,18 @@ constexpr size_t kMaxRefused = 256;
 }  // namespace
 
 StatementCache::Lease::~Lease() {
-  if (stmt_) cache_->Return(key_, stmt_);
+  if (stmt_) cache_->Return(key_, stmt_, std::move(columns_));
 }
 
 StatementCache::Lease StatementCache::Take(const std::string& key,
                                            const std::function<std::string()>& sqlite_text) {
   if (auto found = by_key_.find(key); found != by_key_.end()) {
-    sqlite3_stmt* stmt = found->second->second;
     const auto node = found->second;
+    sqlite3_stmt* stmt = node->stmt;
+    std::shared_ptr<const ResultSet::ColumnNames> columns = std::move(node->columns);
     by_key_.erase(found);  // first: its key is a view of the node's text
     recent_.erase(node);
-    return Lease(this, key, stmt);
+    return Lease(this, key, stmt, std::move(columns));
   }
   if (refused_.count(key)) return Lease(this, key, nullptr);
   const std::string text = sqlite_text();
@@ -44,24 +45,25 @@ StatementCache::Lease StatementCache::Take(const std::string& key,
   return Lease(this, key, stmt);
 }
 
-void StatementCache::Return(const std::string& key, sqlite3_stmt* stmt) {
+void StatementCache::Return(const std::string& key, sqlite3_stmt* stmt,
+                            std::shared_ptr<const ResultSet::ColumnNames> columns) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   if (by_key_.count(key)) {  // a nested run's statement, kept already
     sqlite3_finalize(stmt);
     return;
   }
-  recent_.emplace_front(key, stmt);
-  by_key_.emplace(recent_.front().first, recent_.begin());
+  recent_.push_front({key, stmt, std::move(columns)});
+  by_key_.emplace(recent_.front().key, recent_.begin());
   if (recent_.size() > capacity_) {
-    sqlite3_finalize(recent_.back().second);
-    by_key_.erase(recent_.back().first);
+    sqlite3_finalize(recent_.back().stmt);
+    by_key_.erase(recent_.back().key);
     recent_.pop_back();
   }
 }
 
 void StatementCache::Clear() {
-  for (const Entry& e : recent_) sqlite3_finalize(e.second);
+  for (const Entry& e : recent_) sqlite3_finalize(e.stmt);
   recent_.clear();
   by_key_.clear();
 }

@@ -7,7 +7,9 @@
 //
 // A statement is leased while it runs: taken out of the cache, so the same
 // key run again meanwhile (a nested run) gets a statement of its own, and
-// put back reset, with its values cleared, when the lease ends.
+// put back reset, with its values cleared, when the lease ends. With the
+// statement the cache keeps the column names of its last result, so that
+// the results of a kept query share them instead of each making its own.
 //
 // The cache belongs to its connection and must be cleared before the
 // connection's handle is closed. Not thread-safe, as the connection is not.
@@ -17,11 +19,14 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include "core/db/result_set.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,18 +38,24 @@ class StatementCache {
   class Lease {
    public:
     // `key` is the one given to Take and must outlive the lease.
-    Lease(StatementCache* cache, const std::string& key, sqlite3_stmt* stmt)
-        : cache_(cache), key_(key), stmt_(stmt) {}
+    Lease(StatementCache* cache, const std::string& key, sqlite3_stmt* stmt,
+          std::shared_ptr<const ResultSet::ColumnNames> columns = nullptr)
+        : cache_(cache), key_(key), stmt_(stmt), columns_(std::move(columns)) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease();
     // Null when the key was refused.
     sqlite3_stmt* get() const { return stmt_; }
+    // The column names of the statement's last result, null before its
+    // first; the caller sets them after a run, and they stay with the
+    // statement in the cache.
+    std::shared_ptr<const ResultSet::ColumnNames>& columns() { return columns_; }
 
    private:
     StatementCache* cache_;
     const std::string& key_;
     sqlite3_stmt* stmt_;
+    std::shared_ptr<const ResultSet::ColumnNames> columns_;
   };
 
   StatementCache(sqlite3* db, size_t capacity) : db_(db), capacity_(capacity) {}
@@ -59,9 +70,15 @@ class StatementCache {
   void Clear();
 
  private:
-  void Return(const std::string& key, sqlite3_stmt* stmt);
+  struct Entry {
+    std::string key;
+    sqlite3_stmt* stmt;
+    std::shared_ptr<const ResultSet::ColumnNames> columns;
+  };
 
-  using Entry = std::pair<std::string, sqlite3_stmt*>;
+  void Return(const std::string& key, sqlite3_stmt* stmt,
+              std::shared_ptr<const ResultSet::ColumnNames> columns);
+
   sqlite3* db_;
   size_t capacity_;
   std::list<Entry> recent_;  // most recently used first
