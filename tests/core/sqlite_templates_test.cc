@@ -138,6 +138,26 @@ TEST_F(SqliteTemplatesTest, KeptStatementRunsAgainAfterAFailure) {
             (std::vector<std::vector<std::string>>{{"a", "1.5"}, {"b", "2"}, {"c", "4.25"}}));
 }
 
+// A kept query keeps the column names of its last result for the next; a
+// column added to its table meanwhile (SQLite prepares the statement again
+// as it runs) is a column of the very next result, found by its name; a
+// copy of a result reads as the result does and changes on its own.
+TEST_F(SqliteTemplatesTest, KeptQueryGivesTheColumnsOfTheTableAsItIsNow) {
+  EXPECT_EQ(BackendRows("SELECT * FROM Vals WHERE [RecID] = 1"),
+            (std::vector<std::vector<std::string>>{{"RecID", "S", "I", "R", "N"},
+                                                   {"1", "11.50", "5", "2.25", "7.1"}}));
+  conn_->Execute("ALTER TABLE Vals ADD COLUMN [Extra] TEXT DEFAULT 'e'");
+  EXPECT_EQ(BackendRows("SELECT * FROM Vals WHERE [RecID] = 2"),
+            (std::vector<std::vector<std::string>>{{"RecID", "S", "I", "R", "N", "Extra"},
+                                                   {"2", "11.5", "3", "2.5", "7.1", "e"}}));
+  const ResultSet copy = conn_->Query("SELECT * FROM Vals WHERE [RecID] = 3");
+  ResultSet changed = copy;
+  changed.SetField(0, "extra", "x");
+  EXPECT_EQ(copy.AsString(0, "EXTRA"), "e");
+  EXPECT_EQ(changed.AsString(0, "Extra"), "x");
+  EXPECT_EQ(changed.Columns(), copy.Columns());
+}
+
 // What is taken out, and what is left as written.
 TEST(StatementTemplateTest, TakesOutOnlyWhatKeepsItsMeaning) {
   struct Case {

@@ -270,6 +270,10 @@ bool SqliteConnection::RunTemplate(const std::string& statement, ResultSet* resu
 
 ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
                                  std::shared_ptr<const ResultSet::ColumnNames>* kept) {
+  // The columns are taken after the first step: a kept statement whose table
+  // changed is prepared again inside it, and a "*" then names the columns
+  // the table has now.
+  int rc = sqlite3_step(stmt);
   const int count = sqlite3_column_count(stmt);
   std::shared_ptr<const ResultSet::ColumnNames> names;
   if (kept && *kept && SameNames(stmt, count, **kept)) {
@@ -282,8 +286,7 @@ ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
     if (kept) *kept = names;
   }
   ResultSet result(std::move(names));
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
     ResultSet::Row row;
     row.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
