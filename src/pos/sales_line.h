@@ -1,15 +1,14 @@
 // One DOCDetails line of a sales document as the stock side reads it: the
 // columns the cost refresh, the work tables and the kit explosion use, taken
-// from the document's lines as read (SalesDocument::lines).
+// from the document's lines as read (SalesDocument::lines, converted by
+// SalesLinesOf in pos/sales_document.h).
 //
-//   SalesLine line = SalesLineAt(doc.lines, 0);
-//   if (line.StockType == "K") ...
+//   for (const SalesLine& line : SalesLinesOf(doc))
+//     if (line.StockType == "K") ...
 #ifndef HALHQ_POS_SALES_LINE_H_
 #define HALHQ_POS_SALES_LINE_H_
 
 #include <string>
-
-#include "core/db/result_set.h"
 
 namespace halhq {
 
@@ -29,9 +28,6 @@ struct SalesLine {
   long long SplitCode = 0, SplitQty = 0, SplitUnits = 0;
   double SplitPriceExcl = 0, SplitPriceIncl = 0;
 };
-
-// Line `row` of `lines`. Throws db::DbError when a column is missing.
-SalesLine SalesLineAt(const db::ResultSet& lines, size_t row);
 
 }  // namespace halhq
 

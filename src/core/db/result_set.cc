@@ -54,37 +54,57 @@ int ResultSet::ColumnIndex(std::string_view name) const {
   return columns_ ? columns_->Find(name) : -1;
 }
 
-const std::optional<std::string>& ResultSet::Field(size_t row, std::string_view column) const {
-  int i = ColumnIndex(column);
+int ResultSet::Require(std::string_view column) const {
+  const int i = ColumnIndex(column);
   if (i < 0) throw DbError("Field '" + std::string(column) + "' not found");
+  return i;
+}
+
+const std::optional<std::string>& ResultSet::Field(size_t row, int column) const {
+  if (column < 0 || static_cast<size_t>(column) >= Columns().size()) {
+    throw DbError("Column " + std::to_string(column) + " out of range");
+  }
   if (row >= rows_.size()) throw DbError("Row " + std::to_string(row) + " out of range");
-  return rows_[row][static_cast<size_t>(i)];
+  return rows_[row][static_cast<size_t>(column)];
 }
 
 std::string ResultSet::AsString(size_t row, std::string_view column) const {
+  return StringAt(row, Require(column));
+}
+
+long long ResultSet::AsInt(size_t row, std::string_view column) const {
+  return IntAt(row, Require(column));
+}
+
+double ResultSet::AsDouble(size_t row, std::string_view column) const {
+  return DoubleAt(row, Require(column));
+}
+
+bool ResultSet::IsNull(size_t row, std::string_view column) const {
+  return !Field(row, Require(column)).has_value();
+}
+
+std::string ResultSet::StringAt(size_t row, int column) const {
   const auto& f = Field(row, column);
   return f ? *f : std::string();
 }
 
-long long ResultSet::AsInt(size_t row, std::string_view column) const {
+long long ResultSet::IntAt(size_t row, int column) const {
   const auto& f = Field(row, column);
   if (!f) return 0;
   // Decimal columns arrive as "12.000"; an integer read takes the whole part.
   return static_cast<long long>(std::strtod(f->c_str(), nullptr));
 }
 
-double ResultSet::AsDouble(size_t row, std::string_view column) const {
+double ResultSet::DoubleAt(size_t row, int column) const {
   const auto& f = Field(row, column);
   return f ? std::strtod(f->c_str(), nullptr) : 0.0;
 }
 
-bool ResultSet::IsNull(size_t row, std::string_view column) const {
-  return !Field(row, column).has_value();
-}
-
 void ResultSet::SetField(size_t row, std::string_view column, std::string value) {
-  Field(row, column);  // throws for an unknown column or row
-  rows_[row][static_cast<size_t>(ColumnIndex(column))] = std::move(value);
+  const int i = Require(column);
+  Field(row, i);  // throws for a row out of range
+  rows_[row][static_cast<size_t>(i)] = std::move(value);
 }
 
 }  // namespace halhq::db

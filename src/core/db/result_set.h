@@ -57,6 +57,8 @@ class ResultSet {
 
   // Column index by name (case-insensitive); -1 when there is no such column.
   int ColumnIndex(std::string_view name) const;
+  // The same; throws DbError "Field '<name>' not found" when there is none.
+  int Require(std::string_view name) const;
 
   // Field of row `row`. Throws DbError when the column does not exist.
   std::string AsString(size_t row, std::string_view column) const;
@@ -64,13 +66,20 @@ class ResultSet {
   double AsDouble(size_t row, std::string_view column) const;
   bool IsNull(size_t row, std::string_view column) const;
 
+  // The same by a column's index (ColumnIndex), for a reader of many rows of
+  // the same columns. Throws DbError when the row or the column does not
+  // exist.
+  std::string StringAt(size_t row, int column) const;
+  long long IntAt(size_t row, int column) const;
+  double DoubleAt(size_t row, int column) const;
+
   // Replaces a field of row `row` (kept as the text a read would give), for
   // a reader that knows what its own statements will store there. Throws
   // DbError when the column or the row does not exist.
   void SetField(size_t row, std::string_view column, std::string value);
 
  private:
-  const std::optional<std::string>& Field(size_t row, std::string_view column) const;
+  const std::optional<std::string>& Field(size_t row, int column) const;
 
   std::shared_ptr<const ColumnNames> columns_;
   std::vector<Row> rows_;
