@@ -1,7 +1,5 @@
 #include "writers/stk_balance.h"
 
-#include <fmt/format.h>
-
 #include <utility>
 #include <vector>
 
@@ -19,7 +17,15 @@ std::string Column(std::string_view column, std::string_view value,
   return ColumnText("STKBalance", column, value, width);
 }
 
-constexpr int kDayColumns = 31;
+// The insert's day columns, Onhand01 to Onhand31, each written as zero.
+const std::vector<std::string>& DayColumns() {
+  static const std::vector<std::string> columns = [] {
+    std::vector<std::string> names;
+    for (int day = 1; day <= 31; ++day) names.push_back("Onhand" + PadLeft(IntToStr(day), '0', 2));
+    return names;
+  }();
+  return columns;
+}
 
 }  // namespace
 
@@ -59,23 +65,24 @@ std::string TStkBalance::KeyCondition() const {
 }
 
 std::string TStkBalance::SetList() const {
+  // The quantities moved; a count's literal is an integer's.
   struct Movement {
     const char* column;
-    bool moved;
-    std::string value;
+    double value;
+    bool count;
   };
   const Movement movements[] = {
-      {"[Onhand]", Onhand != 0, SqlNum(Onhand)},
-      {"[SalesOrder]", SalesOrder != 0, SqlNum(SalesOrder)},
-      {"[PurOrder]", PurOrder != 0, SqlNum(PurOrder)},
-      {"[Laybye]", Laybye != 0, SqlNum(Laybye)},
-      {"[Dispatch]", DispatchQty != 0, SqlNum(DispatchQty)},
-      {"[Consignment]", Consignment != 0, SqlNum(Consignment)},
-      {"[Unpacked]", UnPacked != 0, SqlNum(UnPacked)},
-      {"[Intransit]", InTransit != 0, SqlNum(InTransit)},
-      {"[Cases]", Cases != 0, SqlInt(Cases)},
-      {"[Weight]", Weight != 0, SqlNum(Weight)},
-      {"[SplitQty]", SplitQty != 0, SqlInt(SplitQty)},
+      {"[Onhand]", Onhand, false},
+      {"[SalesOrder]", SalesOrder, false},
+      {"[PurOrder]", PurOrder, false},
+      {"[Laybye]", Laybye, false},
+      {"[Dispatch]", DispatchQty, false},
+      {"[Consignment]", Consignment, false},
+      {"[Unpacked]", UnPacked, false},
+      {"[Intransit]", InTransit, false},
+      {"[Cases]", static_cast<double>(Cases), true},
+      {"[Weight]", Weight, false},
+      {"[SplitQty]", static_cast<double>(SplitQty), true},
   };
   const std::pair<const char*, const std::string*> texts[] = {
       {"BinLoc1", &BinLoc1}, {"BinLoc2", &BinLoc2},
@@ -83,25 +90,27 @@ std::string TStkBalance::SetList() const {
       {"BinLoc5", &BinLoc5}, {"LastInvoiceNo", &LastInvoiceNo},
   };
 
-  std::vector<std::string> set;
+  std::string set;
+  set.reserve(256);
+  auto assign = [&set](std::string_view column, std::string_view literal) {
+    if (!set.empty()) set += ',';
+    set.append(column).append(" = ").append(literal);
+  };
   for (const Movement& m : movements) {
-    if (m.moved) {
-      set.push_back(std::string(m.column) + " = " + m.column + " + " + m.value);
-    }
+    if (m.value == 0) continue;
+    const std::string value =
+        m.count ? SqlInt(static_cast<long long>(m.value)) : SqlNum(m.value);
+    assign(m.column, std::string(m.column) + " + " + value);
   }
   for (const auto& [column, text] : texts) {
-    if (!IsBlank(*text)) {
-      set.push_back("[" + std::string(column) + "] = " + Column(column, *text));
-    }
+    if (!IsBlank(*text)) assign("[" + std::string(column) + "]", Column(column, *text));
   }
-  if (LastCostExcl != 0) {
-    set.push_back("[LastCostExcl] = " + SqlNum(LastCostExcl));
-  }
-  set.push_back("[DTODate] = " + Column("DTODate", DTODate));
-  set.push_back("[DTOTime] = " + Column("DTOTime", DTOTime));
-  set.push_back("[DTOUser] = " + Column("DTOUser", DTOUser));
-  set.push_back("[DTOMacID] = " + Column("DTOMacID", DTOMacID));
-  return fmt::format("{}", fmt::join(set, ","));
+  if (LastCostExcl != 0) assign("[LastCostExcl]", SqlNum(LastCostExcl));
+  assign("[DTODate]", Column("DTODate", DTODate));
+  assign("[DTOTime]", Column("DTOTime", DTOTime));
+  assign("[DTOUser]", Column("DTOUser", DTOUser));
+  assign("[DTOMacID]", Column("DTOMacID", DTOMacID));
+  return set;
 }
 
 std::string TStkBalance::Insert() const {
@@ -133,10 +142,9 @@ std::string TStkBalance::Insert() const {
   row.AddText("DTOTime", DTOTime);
   row.AddText("DTOUser", DTOUser);
   row.AddText("DTOMacID", DTOMacID);
-  for (int day = 1; day <= kDayColumns; ++day) {
-    row.Add("Onhand" + PadLeft(IntToStr(day), '0', 2), SqlInt(0));
-  }
-  row.Add("Damaged", SqlInt(0));
+  const std::string zero = SqlInt(0);
+  for (const std::string& day : DayColumns()) row.Add(day, zero);
+  row.Add("Damaged", zero);
   row.Add("Cases", SqlInt(Cases));
   row.Add("Weight", SqlNum(Weight));
   row.Add("SplitQty", SqlInt(SplitQty));

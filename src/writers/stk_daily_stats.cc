@@ -1,5 +1,7 @@
 #include "writers/stk_daily_stats.h"
 
+#include <iterator>
+
 #include "core/sql_text.h"
 #include "writers/column_text.h"
 #include "writers/insert_statement.h"
@@ -59,10 +61,14 @@ std::string TStkDailyStats::GenerateSQL() {
   error_.Reset();
   Validate();
   if (error_.Failed()) return error_.Result();
+  // Each counter's literal is made once for the update and the insert.
+  std::vector<std::string> amounts;
+  amounts.reserve(std::size(kCounters));
+  for (const Counter& c : kCounters) amounts.push_back(SqlNum(this->*c.value));
   std::string key = KeyCondition();
   return_sql_ = std::string("IF EXISTS ( SELECT RECID FROM STKDailyStats ") + kUpsertLock +
-                key + " ) " + "UPDATE STKDailyStats SET " + SetList() + key + " ELSE " +
-                Insert();
+                key + " ) " + "UPDATE STKDailyStats SET " + SetList(amounts) + key + " ELSE " +
+                Insert(amounts);
   return error_.Result();
 }
 
@@ -81,16 +87,17 @@ std::string TStkDailyStats::KeyCondition() const {
          " AND Period = " + SqlInt(Period) + " AND DayNo = " + SqlInt(DayNo);
 }
 
-std::string TStkDailyStats::SetList() const {
+std::string TStkDailyStats::SetList(const std::vector<std::string>& amounts) const {
   std::string set;
-  for (const Counter& c : kCounters) {
-    set += std::string(c.set_column) + " = " + c.added_column + " + " +
-           SqlNum(this->*c.value) + ",";
+  set.reserve(1024);
+  for (size_t i = 0; i < std::size(kCounters); ++i) {
+    set.append(kCounters[i].set_column).append(" = ").append(kCounters[i].added_column);
+    set.append(" + ").append(amounts[i]).append(",");
   }
-  return set + "[Units] = " + SqlInt(Units);
+  return set.append("[Units] = ").append(SqlInt(Units));
 }
 
-std::string TStkDailyStats::Insert() const {
+std::string TStkDailyStats::Insert(const std::vector<std::string>& amounts) const {
   InsertStatement row("STKDailyStats");
   row.AddText("CO", CO);
   row.AddText("Branch", Branch);
@@ -98,8 +105,7 @@ std::string TStkDailyStats::Insert() const {
   row.AddText("LinkCode", LinkCode);
   row.Add("Period", SqlInt(Period));
   row.Add("Dayno", SqlInt(DayNo));
-  for (const Counter& c : kCounters)
-    row.Add(c.insert_column, SqlNum(this->*c.value));
+  for (size_t i = 0; i < std::size(kCounters); ++i) row.Add(kCounters[i].insert_column, amounts[i]);
   row.Add("Units", SqlInt(Units));
   return row.Text();
 }

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/db/connection.h"
 #include "writers/writer_result.h"
@@ -85,8 +86,9 @@ class TStkDailyStats {
 
   void Validate();
   std::string KeyCondition() const;
-  std::string SetList() const;
-  std::string Insert() const;
+  // `amounts`: the counters' literals, in the order of the counter table.
+  std::string SetList(const std::vector<std::string>& amounts) const;
+  std::string Insert(const std::vector<std::string>& amounts) const;
 
   WriterResult error_;
   std::string return_sql_;
