@@ -17,8 +17,8 @@
 #ifndef HALHQ_CORE_READ_AHEAD_H_
 #define HALHQ_CORE_READ_AHEAD_H_
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/db/connection.h"
@@ -43,7 +43,7 @@ class ReadAhead {
 
  private:
   std::vector<std::string> queued_;
-  std::map<std::string, db::ResultSet> answers_;
+  std::unordered_map<std::string, db::ResultSet> answers_;
 };
 
 }  // namespace halhq

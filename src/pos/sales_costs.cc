@@ -1,6 +1,10 @@
 #include "pos/sales_costs.h"
 
 #include <cctype>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "context/parameters.h"
 #include "context/unit_names.h"
@@ -53,30 +57,38 @@ bool Refresh(Session& session, const ReadAhead& reads, const SalesLine& line, bo
   return true;
 }
 
-// The columns an UPDATE of the refresh sets, in its order, with their values.
-using Assignments = std::vector<std::pair<const char*, double>>;
+// The columns an UPDATE of the refresh sets, in its order, with their values
+// as written (FloatToStr), each made once for the check and the statement.
+using Assignments = std::vector<std::pair<const char*, std::string>>;
+
+Assignments Written(std::initializer_list<std::pair<const char*, double>> values) {
+  Assignments written;
+  written.reserve(values.size());
+  for (const auto& [column, value] : values) written.emplace_back(column, FloatToStr(value));
+  return written;
+}
 
 Assignments LineAssignments(const RefreshedLine& r) {
-  return {{"CostExcl", r.cost_excl},     {"CostIncl", r.cost_incl},
-          {"TotalCostExcl", r.total_excl}, {"TotalCostIncl", r.total_incl},
-          {"Profit", r.profit},           {"MANProfit", r.profit},
-          {"AVgCostExcl", r.cost_excl},   {"AvgCostIncl", r.cost_incl},
-          {"RebAmnt", r.reb_amnt},        {"RebAvgAmnt", r.reb_avg_amnt}};
+  return Written({{"CostExcl", r.cost_excl},     {"CostIncl", r.cost_incl},
+                  {"TotalCostExcl", r.total_excl}, {"TotalCostIncl", r.total_incl},
+                  {"Profit", r.profit},           {"MANProfit", r.profit},
+                  {"AVgCostExcl", r.cost_excl},   {"AvgCostIncl", r.cost_incl},
+                  {"RebAmnt", r.reb_amnt},        {"RebAvgAmnt", r.reb_avg_amnt}});
 }
 
 Assignments HeaderAssignments(const HeaderSums& s) {
-  return {{"TotalCostExcl", s.cost_excl},
-          {"TotalCostIncl", s.cost_incl},
-          {"Profit", s.profit},
-          {"TotalRebAmnt", s.rebate},
-          {"ManProfit", s.profit}};
+  return Written({{"TotalCostExcl", s.cost_excl},
+                  {"TotalCostIncl", s.cost_incl},
+                  {"Profit", s.profit},
+                  {"TotalRebAmnt", s.rebate},
+                  {"ManProfit", s.profit}});
 }
 
 std::string Update(const char* table, const Assignments& values, long long rec_id) {
   std::string set;
-  for (const auto& [column, value] : values) {
+  for (const auto& [column, text] : values) {
     if (!set.empty()) set += ",";
-    set += std::string(" ") + column + " = " + QuotedStr(FloatToStr(value));
+    set.append(" ").append(column).append(" = ").append(QuotedStr(text));
   }
   return std::string("UPDATE ") + table + " SET " + set + " WHERE RecID = " +
          QuotedStr(IntToStr(rec_id));
@@ -116,8 +128,7 @@ struct RowChanges {
 
 RowChanges ChangesOf(const db::ResultSet& rows, size_t row, const Assignments& values) {
   RowChanges changes;
-  for (const auto& [column, value] : values) {
-    const std::string text = FloatToStr(value);
+  for (const auto& [column, text] : values) {
     if (!rows.IsNull(row, column) && FloatToStr(rows.AsDouble(row, column)) == text) continue;
     const size_t point = text.find('.');
     if (point != std::string::npos && text.size() - point - 1 > 4) changes.held_exactly = false;
