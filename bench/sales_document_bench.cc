@@ -70,7 +70,9 @@ class CapturingConnection : public bench::CountingConnection {
   using CountingConnection::CountingConnection;
   void Execute(const std::string& batch) override {
     CountingConnection::Execute(batch);
-    open_.text += batch + "\n";
+    // Recording is the bench's own work, timed with the handler: one copy.
+    open_.text.reserve(open_.text.size() + batch.size() + 1);
+    open_.text.append(batch).push_back('\n');
     open_.queue = open_.queue || batch.find("SET [Status] = 'P'") != std::string::npos ||
                   batch.find("SET [Status] = '0'") != std::string::npos;
     for (size_t at = batch.find("UPDATE SvrHQTrig SET [Status] = '9'"); at != std::string::npos;

@@ -22,9 +22,43 @@ std::string QuotedStr(std::string_view value) {
   return out;
 }
 
+namespace {
+
+// The text of `value` when it is the double nearest to a number of at most
+// four decimals below 1e11 (amounts and quantities mostly are): that number
+// has 15 significant digits or fewer, and the value differs from it by at
+// most half a unit of the value's last bit, far less than half a unit of
+// the 15th digit, so it is the value rounded to 15 digits. False for any
+// other value.
+bool FourDecimalsText(double value, std::string* out) {
+  if (!(std::fabs(value) < 1e11)) return false;
+  const long long units = std::llround(value * 10000);
+  if (static_cast<double>(units) / 10000 != value) return false;
+  const long long size = units < 0 ? -units : units;
+  char buf[32];
+  char* end = buf;
+  if (units < 0) *end++ = '-';
+  end = std::to_chars(end, buf + sizeof buf, size / 10000).ptr;
+  long long fraction = size % 10000;
+  if (fraction != 0) {
+    char digits[4];
+    for (int i = 3; i >= 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+    int kept = 4;
+    while (digits[kept - 1] == '0') --kept;
+    *end++ = '.';
+    end = std::copy(digits, digits + kept, end);
+  }
+  out->assign(buf, end);
+  return true;
+}
+
+}  // namespace
+
 std::string FloatToStr(double value) {
   if (!std::isfinite(value)) return "0";
   if (value == 0) return "0";
+  std::string four;
+  if (FourDecimalsText(value, &four)) return four;
   // 15 significant digits, then plain decimal notation without trailing
   // zeros. Up to 14 + 324 decimals and 309 integer digits fit in the buffer.
   char buf[400];

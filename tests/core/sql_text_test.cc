@@ -61,11 +61,17 @@ TEST(FloatToStrTest, AgreesWithTheRuleOverAmountsAndAllMagnitudes) {
   std::vector<double> values = {0.30000000000000004, 999999999999999.9, 99999999999999.99,
                                 9.999999999999995,   1e-5,              5e-324,
                                 2.2250738585072014e-308, 1e-310,       -123.456,
-                                4503599627370495.5,  1e300,             0.1 * 3};
+                                4503599627370495.5,  1e300,             0.1 * 3,
+                                -0.0001,             0.0012,            0.00005,
+                                99999999999.9999,    -99999999999.9999, 1e11};
   std::uniform_int_distribution<long long> cents(-100000000000LL, 100000000000LL);
+  std::uniform_int_distribution<long long> ten_thousandths(-1000000000000000LL,
+                                                           1000000000000000LL);
   std::uniform_real_distribution<double> exponent(-30, 20), unit(0, 1);
   for (int i = 0; i < 20000; ++i) {
     values.push_back(static_cast<double>(cents(random)) / 100);
+    values.push_back(static_cast<double>(ten_thousandths(random)) / 10000);
+    values.push_back(static_cast<double>(ten_thousandths(random) % 100000) / 10000);
     values.push_back(static_cast<double>(cents(random) % 100000) / 1000 *
                      (static_cast<double>(cents(random) % 10000) / 100));  // quantity x price
     values.push_back((unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, exponent(random)));
