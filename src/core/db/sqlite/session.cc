@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "core/db/query_statements.h"
 #include "core/db/sql_lexer.h"
@@ -292,7 +293,8 @@ ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
     for (int i = 0; i < count; ++i) {
       const auto* text = sqlite3_column_text(stmt, i);
       if (text) {
-        row.emplace_back(reinterpret_cast<const char*>(text));
+        row.emplace_back(std::in_place, reinterpret_cast<const char*>(text),
+                         static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
       } else {
         row.emplace_back(std::nullopt);
       }
