@@ -148,11 +148,16 @@ std::string DateOnly(std::string_view text) { return std::string(text.substr(0, 
 double RoundDigits(int n, double x) {
   int d = std::abs(n);
   if (d > 20) d = 20;
-  // Printing with d decimals rounds the exact stored binary value, an exact
-  // tie going to the even digit; multiplying by 10^d first would round twice.
+  // Writing with d decimals rounds the exact stored binary value, an exact
+  // tie going to the even digit, as printf's "%.*f" does; multiplying by
+  // 10^d first would round twice.
+  if (!std::isfinite(x)) return x;
   char text[400];
-  std::snprintf(text, sizeof(text), "%.*f", d, x);
-  return std::strtod(text, nullptr);
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, d);
+  double rounded = 0;
+  std::from_chars(text, written.ptr, rounded);
+  return rounded;
 }
 
 std::string OneLine(const std::string& text) {

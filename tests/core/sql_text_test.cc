@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halhq {
@@ -97,6 +99,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundDigitsTest,
                                            RoundCase{0, 2.5, 2.0}, RoundCase{0, 3.5, 4.0},
                                            RoundCase{2, -1.235, -1.24},
                                            RoundCase{3, 115.0749, 115.075}));
+
+// The rule written with printf: the stored value written with the digits'
+// decimals and read back.
+TEST(RoundDigitsTest, AgreesWithPrintfOverAmountsAndTies) {
+  std::mt19937_64 random(20261217);
+  std::uniform_int_distribution<long long> thousandths(-100000000000LL, 100000000000LL);
+  std::uniform_int_distribution<int> digits(-4, 6);
+  std::uniform_real_distribution<double> exponent(-12, 15), unit(0, 1);
+  std::vector<std::pair<int, double>> cases = {{2, 2.675}, {2, 0.125}, {0, 0.5}, {0, -2.5},
+                                               {3, 1e300}, {20, 1e-300}, {25, 1.0 / 3}};
+  for (int i = 0; i < 20000; ++i) {
+    cases.emplace_back(digits(random), static_cast<double>(thousandths(random)) / 1000);
+    cases.emplace_back(digits(random), static_cast<double>(thousandths(random)) / 8);  // ties
+    cases.emplace_back(digits(random),
+                       (unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, exponent(random)));
+  }
+  for (const auto& [n, value] : cases) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", std::min(std::abs(n), 20), value);
+    ASSERT_EQ(RoundDigits(n, value), std::strtod(text, nullptr))
+        << n << " digits of " << std::hexfloat << value;
+  }
+}
 
 TEST(TimeTextTest, SecondsAndTimes) {
   EXPECT_EQ(SecsToTime(59), "00:00:59");
