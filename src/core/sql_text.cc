@@ -22,14 +22,9 @@ std::string QuotedStr(std::string_view value) {
   return out;
 }
 
-namespace {
-
-// The text of `value` when it is the double nearest to a number of at most
-// four decimals below 1e11 (amounts and quantities mostly are): that number
-// has 15 significant digits or fewer, and the value differs from it by at
-// most half a unit of the value's last bit, far less than half a unit of
-// the 15th digit, so it is the value rounded to 15 digits. False for any
-// other value.
+// The number of at most four decimals has 15 significant digits or fewer,
+// and the value differs from it by at most half a unit of the value's last
+// bit, far less than half a unit of the 15th digit.
 bool FourDecimalsText(double value, std::string* out) {
   if (!(std::fabs(value) < 1e11)) return false;
   const long long units = std::llround(value * 10000);
@@ -51,8 +46,6 @@ bool FourDecimalsText(double value, std::string* out) {
   out->assign(buf, end);
   return true;
 }
-
-}  // namespace
 
 std::string FloatToStr(double value) {
   if (!std::isfinite(value)) return "0";

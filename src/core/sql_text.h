@@ -21,6 +21,12 @@ std::string QuotedStr(std::string_view value);
 // exponent (69.9, 115, -0.5, 0.00001).
 std::string FloatToStr(double value);
 
+// The plain decimal text of `value` ("11.5", "-0.0012", "10") when it is the
+// double nearest to a number of at most four decimals below 1e11 in size,
+// as amounts and quantities mostly are: that number is the value rounded to
+// 15 significant digits. False, with *out unspecified, for any other value.
+bool FourDecimalsText(double value, std::string* out);
+
 // Decimal text of an integer.
 std::string IntToStr(long long value);
 

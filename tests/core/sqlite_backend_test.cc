@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
@@ -77,6 +82,40 @@ TEST_F(SqliteBackendTest, TextsWithoutTrailingBlanksOrderAsSqliteNocase) {
   EXPECT_EQ(server, plain.Rows(pairs));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal a, Bal b WHERE a.[Code] = b.[Code]"),
             IntToStr(std::size(texts) + 8));  // a/A, ab/aB, Z/z, 1a/1A, both ways
+}
+
+// A REAL reads as the text SQLite itself gives it (the backend writes
+// amounts with four decimals or fewer without SQLite's printf), whatever
+// the value: amounts, quantities, zero, and values no amount has.
+TEST_F(SqliteBackendTest, RealsReadAsSqliteWritesThem) {
+  std::vector<double> values = {0.0,     -0.0,     10.0,   -0.5,  1e10,   0.0001,
+                                -0.0012, 1e-5,     5e-5,   1e11,  1e20,   99999999999.9999,
+                                1.0 / 3, 0.1 + 0.2, 123456789012.5, 2.5e-7, -1e15};
+  std::mt19937_64 random(20261217);
+  std::uniform_int_distribution<long long> ten_thousandths(-1000000000000000LL,
+                                                           1000000000000000LL);
+  std::uniform_real_distribution<double> exponent(-6, 16), unit(0, 1);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(ten_thousandths(random)) / 10000);
+    values.push_back(static_cast<double>(ten_thousandths(random) % 1000000) / 100);
+    values.push_back((unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, exponent(random)));
+  }
+  conn_->Execute("CREATE TABLE Reals ([RecID] INTEGER PRIMARY KEY, [V] REAL)");
+  testing::PlainSqlite plain(path_);
+  std::string insert;
+  for (double v : values) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    insert += std::string("INSERT INTO Reals ([V]) VALUES (") + text + ");";
+  }
+  plain.Exec("BEGIN;" + insert + "COMMIT;");
+  const std::vector<std::vector<std::string>> expected =
+      plain.Rows("SELECT [RecID], [V] FROM Reals ORDER BY [RecID]");
+  const ResultSet read = conn_->Query("SELECT [RecID], [V] FROM Reals ORDER BY [RecID]");
+  ASSERT_EQ(read.RecordCount(), expected.size());
+  for (size_t row = 0; row < expected.size(); ++row) {
+    ASSERT_EQ(read.AsString(row, "V"), expected[row][1]) << std::hexfloat << values[row];
+  }
 }
 
 TEST_F(SqliteBackendTest, CommitsAreSynchronousFull) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <utility>
@@ -55,6 +56,21 @@ std::string ArgValue(const std::string& arg, const Params& params) {
 void ConfigureLibraryOnce() {
   static std::once_flag once;
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+// SQLite's own text of a REAL ("%!.15g": 15 significant digits, and a
+// decimal point with at least one decimal), made without SQLite's printf for
+// zero and for a value of at most four decimals below 1e11, which it writes
+// in plain decimals; false for any other value, which SQLite writes itself.
+bool RealText(double value, std::string* out) {
+  if (value == 0) {
+    if (std::signbit(value)) return false;
+    *out = "0.0";
+    return true;
+  }
+  if (!FourDecimalsText(value, out)) return false;
+  if (out->find('.') == std::string::npos) out->append(".0");
+  return true;
 }
 
 // True when `names` are still the names of the columns of `stmt`.
@@ -287,10 +303,16 @@ ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
     if (kept) *kept = names;
   }
   ResultSet result(std::move(names));
+  std::string real;
   for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
     ResultSet::Row row;
     row.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
+      if (sqlite3_column_type(stmt, i) == SQLITE_FLOAT &&
+          RealText(sqlite3_column_double(stmt, i), &real)) {
+        row.emplace_back(real);
+        continue;
+      }
       const auto* text = sqlite3_column_text(stmt, i);
       if (text) {
         row.emplace_back(std::in_place, reinterpret_cast<const char*>(text),
