@@ -224,8 +224,11 @@ bool poscsh_Refresh_Costs(Session& session, SalesDocument& doc) {
   if (!header_changes.fields.empty()) {
     statements.push_back(Update("DOCHeader", header_values, doc.HeaderRecID));
   }
-  for (size_t row = 0; row < line_changes.size(); ++row) Apply(doc.lines, row, line_changes[row]);
-  doc.line_values.clear();
+  for (size_t row = 0; row < line_changes.size(); ++row) {
+    if (line_changes[row].fields.empty()) continue;
+    Apply(doc.lines, row, line_changes[row]);
+    doc.line_values.clear();  // converted again, from the changed rows
+  }
   Apply(doc.header, 0, header_changes);
   doc.TotalCostExcl = doc.header.AsDouble(0, "TotalCostExcl");
   doc.TotalCostIncl = doc.header.AsDouble(0, "TotalCostIncl");

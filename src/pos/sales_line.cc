@@ -25,6 +25,8 @@ constexpr std::array<const char*, kLineColumnCount> kLineColumns = {
     "TotalCostExcl", "TotalCostIncl", "RebAmnt",       "RebAvgAmnt",     "Onhand",
     "SplitCode",     "SplitQty",      "SplitUnits",    "SplitPriceExcl", "SplitPriceIncl"};
 
+static_assert(kLineColumns.back() != nullptr, "every line column needs its name");
+
 using ColumnIndexes = std::array<int, kLineColumnCount>;
 
 // The indexes of the line columns in `lines`, found once for all its rows.

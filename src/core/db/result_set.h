@@ -18,7 +18,7 @@ class ResultSet {
   using Row = std::vector<std::optional<std::string>>;
 
   // The names of a result's columns, with their indexes by name for results
-  // wider than a few columns (a document line's row is read field by field
+  // wider than a few columns (a document header's row is read field by field
   // by name); the first of two equal names wins, as in a search from the
   // left. Made once, never changed after: the copies of a result share it,
   // and so may the results of one kept statement, and const reads from
