@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -84,37 +85,52 @@ TEST_F(SqliteBackendTest, TextsWithoutTrailingBlanksOrderAsSqliteNocase) {
             IntToStr(std::size(texts) + 8));  // a/A, ab/aB, Z/z, 1a/1A, both ways
 }
 
-// A REAL reads as the text SQLite itself gives it (the backend writes
-// amounts with four decimals or fewer without SQLite's printf), whatever
-// the value: amounts, quantities, zero, and values no amount has.
-TEST_F(SqliteBackendTest, RealsReadAsSqliteWritesThem) {
+// A number reads as the text SQLite itself gives it (the backend writes
+// integers, and amounts with four decimals or fewer, without SQLite's
+// printf), whatever the value: REALs over amounts, quantities, zero and
+// values no amount has; integers over the whole 64 bits.
+TEST_F(SqliteBackendTest, NumbersReadAsSqliteWritesThem) {
   std::vector<double> values = {0.0,     -0.0,     10.0,   -0.5,  1e10,   0.0001,
                                 -0.0012, 1e-5,     5e-5,   1e11,  1e20,   99999999999.9999,
                                 1.0 / 3, 0.1 + 0.2, 123456789012.5, 2.5e-7, -1e15};
+  std::vector<long long> integers = {0, -1, 1, 9, 10, -10, std::numeric_limits<long long>::max(),
+                                     std::numeric_limits<long long>::min()};
   std::mt19937_64 random(20261217);
   std::uniform_int_distribution<long long> ten_thousandths(-1000000000000000LL,
                                                            1000000000000000LL);
+  std::uniform_int_distribution<long long> any_integer(std::numeric_limits<long long>::min(),
+                                                       std::numeric_limits<long long>::max());
   std::uniform_real_distribution<double> exponent(-6, 16), unit(0, 1);
   for (int i = 0; i < 20000; ++i) {
     values.push_back(static_cast<double>(ten_thousandths(random)) / 10000);
     values.push_back(static_cast<double>(ten_thousandths(random) % 1000000) / 100);
     values.push_back((unit(random) < 0.5 ? -1 : 1) * std::pow(10.0, exponent(random)));
   }
-  conn_->Execute("CREATE TABLE Reals ([RecID] INTEGER PRIMARY KEY, [V] REAL)");
+  while (integers.size() < values.size()) {
+    integers.push_back(any_integer(random) >> (random() % 64));
+  }
+  conn_->Execute("CREATE TABLE Numbers ([RecID] INTEGER PRIMARY KEY, [V] REAL, [I] INTEGER)");
   testing::PlainSqlite plain(path_);
   std::string insert;
-  for (double v : values) {
+  for (size_t i = 0; i < values.size(); ++i) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    insert += std::string("INSERT INTO Reals ([V]) VALUES (") + text + ");";
+    std::snprintf(text, sizeof text, "%.17g", values[i]);
+    // The smallest integer has no literal of its own: it is written as a sum.
+    const std::string integer = integers[i] == std::numeric_limits<long long>::min()
+                                    ? "-9223372036854775807 - 1"
+                                    : std::to_string(integers[i]);
+    insert += std::string("INSERT INTO Numbers ([V], [I]) VALUES (") + text + ", " + integer +
+              ");";
   }
   plain.Exec("BEGIN;" + insert + "COMMIT;");
-  const std::vector<std::vector<std::string>> expected =
-      plain.Rows("SELECT [RecID], [V] FROM Reals ORDER BY [RecID]");
-  const ResultSet read = conn_->Query("SELECT [RecID], [V] FROM Reals ORDER BY [RecID]");
+  const std::string query = "SELECT [RecID], [V], [I] FROM Numbers ORDER BY [RecID]";
+  const std::vector<std::vector<std::string>> expected = plain.Rows(query);
+  const ResultSet read = conn_->Query(query);
   ASSERT_EQ(read.RecordCount(), expected.size());
   for (size_t row = 0; row < expected.size(); ++row) {
+    ASSERT_EQ(read.AsString(row, "RecID"), expected[row][0]);
     ASSERT_EQ(read.AsString(row, "V"), expected[row][1]) << std::hexfloat << values[row];
+    ASSERT_EQ(read.AsString(row, "I"), expected[row][2]) << integers[row];
   }
 }
 

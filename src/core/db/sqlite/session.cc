@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -92,7 +93,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   }
   ConfigureLibraryOnce();
   sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+  // NOMUTEX: a connection is worked by one thread at a time (its kept
+  // statements are not guarded either), so SQLite's lock around every call
+  // on it would guard nothing.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
@@ -308,8 +312,20 @@ ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
     ResultSet::Row row;
     row.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      if (sqlite3_column_type(stmt, i) == SQLITE_FLOAT &&
-          RealText(sqlite3_column_double(stmt, i), &real)) {
+      const int type = sqlite3_column_type(stmt, i);
+      if (type == SQLITE_NULL) {
+        row.emplace_back(std::nullopt);
+        continue;
+      }
+      if (type == SQLITE_INTEGER) {
+        // SQLite writes an integer as "%lld", as to_chars does.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits,
+                                       static_cast<long long>(sqlite3_column_int64(stmt, i)));
+        row.emplace_back(std::in_place, digits, end.ptr);
+        continue;
+      }
+      if (type == SQLITE_FLOAT && RealText(sqlite3_column_double(stmt, i), &real)) {
         row.emplace_back(real);
         continue;
       }
