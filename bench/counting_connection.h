@@ -25,6 +25,10 @@ class CountingConnection : public db::Connection {
     ++begins;
     inner_.Begin();
   }
+  void BeginUnsynced() override {
+    ++begins;
+    inner_.BeginUnsynced();
+  }
   void Commit() override {
     ++commits;
     inner_.Commit();

@@ -28,7 +28,7 @@ bool AllocateGlTrace(db::Connection& company, const std::string& co, int* trace,
   const std::string where = CounterWhere(co);
   const char* failing = kUpdateError;
   try {
-    company.Begin();
+    company.BeginUnsynced();
     company.Execute("UPDATE SYSNUMBERS SET [NUMBER] = [NUMBER] + 1" + where);
     failing = kReadError;
     const db::ResultSet counter = company.Query(

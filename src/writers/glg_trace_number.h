@@ -12,6 +12,13 @@
 // working one company database never get the same number. A number once
 // taken stays taken, whatever happens to the posting or the document after.
 //
+// The transaction is begun unsynced (db::Connection::BeginUnsynced): on an
+// engine that keeps commits in order on the disk, the number reaches the
+// disk with the next commit on the connection, the document's own, instead
+// of costing a sync of its own. A power cut can then lose the number only
+// together with every posting made after it, so no posting that survives
+// ever holds a number the counter does not cover.
+//
 // Fails with code 99 and one of these messages (nothing is changed):
 //   NO Trace Numbering Record Found for Company : <CO>
 //   SQL Error Reading SYSNUMBERS - <database message>

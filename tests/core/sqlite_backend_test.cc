@@ -17,6 +17,7 @@
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
 #include "support/plain_sqlite.h"
+#include "support/sync_counting_vfs.h"
 #include "support/temp_dir.h"
 
 namespace halhq::db::sqlite {
@@ -136,6 +137,49 @@ TEST_F(SqliteBackendTest, NumbersReadAsSqliteWritesThem) {
 
 TEST_F(SqliteBackendTest, CommitsAreSynchronousFull) {
   EXPECT_EQ(Scalar("PRAGMA synchronous"), "2");
+}
+
+// A transaction begun unsynced commits without a sync of its own when the
+// file keeps a write-ahead log, and the next ordinary commit syncs it with
+// its own; with a rollback journal it is synced as any other.
+TEST(SqliteUnsyncedCommitTest, WaitsForTheNextCommitOnlyWithTheWriteAheadLog) {
+  testing::TempDir dir;
+  FixedClock clock{LocalTime{2025, 3, 1, 0, 14, 59}};
+  for (const std::string journal : {"wal", "delete"}) {
+    SCOPED_TRACE(journal);
+    const std::string path = dir.File(journal + ".db");
+    testing::SyncCountingVfs syncs;
+    auto conn = SqliteConnection::Open(path, clock, /*create=*/true);
+    conn->ExecuteScript("PRAGMA journal_mode = " + journal +
+                        "; CREATE TABLE Numbers ([RecID] INTEGER PRIMARY KEY, [N] INTEGER)");
+    auto commit = [&](bool unsynced, int n) {
+      const int before = syncs.Total();
+      unsynced ? conn->BeginUnsynced() : conn->Begin();
+      conn->Execute("INSERT INTO Numbers ([N]) VALUES (" + std::to_string(n) + ")");
+      conn->Commit();
+      EXPECT_EQ(conn->Query("PRAGMA synchronous").AsString(0, "synchronous"), "2");
+      return syncs.Total() - before;
+    };
+    const int synced = commit(false, 1);
+    EXPECT_GT(synced, 0);
+    if (journal == "wal") {
+      // Twice: the level is set again for every such transaction.
+      EXPECT_EQ(commit(true, 2), 0);
+      EXPECT_EQ(commit(true, 3), 0);
+    } else {
+      EXPECT_EQ(commit(true, 2), synced);
+      EXPECT_EQ(commit(true, 3), synced);
+    }
+    EXPECT_EQ(commit(false, 4), synced);
+    // A rolled back one leaves the connection synchronous too.
+    conn->BeginUnsynced();
+    conn->Rollback();
+    EXPECT_EQ(conn->Query("PRAGMA synchronous").AsString(0, "synchronous"), "2");
+    EXPECT_EQ(commit(false, 5), synced);
+    conn.reset();
+    testing::PlainSqlite plain(path);
+    EXPECT_EQ(plain.Scalar("SELECT group_concat([N]) FROM Numbers"), "1,2,3,4,5");
+  }
 }
 
 TEST_F(SqliteBackendTest, UpsertInsertsThenUpdates) {

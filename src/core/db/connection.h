@@ -56,6 +56,13 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   virtual void Begin() = 0;
+  // Begins a transaction whose commit may leave reaching the disk to this
+  // connection's next commit, when the engine keeps commits in order on the
+  // disk (SQLite with its write-ahead log: a power cut then loses it only
+  // together with everything committed after it). For a small transaction
+  // whose later work commits on the same connection and makes it last. This
+  // default begins an ordinary transaction.
+  virtual void BeginUnsynced() { Begin(); }
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;

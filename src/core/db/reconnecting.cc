@@ -69,6 +69,14 @@ void ReconnectingConnection::Begin() {
   });
 }
 
+void ReconnectingConnection::BeginUnsynced() {
+  Watch([&] {
+    if (!in_transaction_) Reconnect();
+    inner_->BeginUnsynced();
+    in_transaction_ = true;
+  });
+}
+
 void ReconnectingConnection::Commit() {
   Watch([&] {
     const bool open = in_transaction_;

@@ -52,6 +52,7 @@ class ReconnectingConnection : public Connection {
   ReconnectingConnection(Factory factory, ReconnectDelays delays, LinkFaults& faults);
 
   void Begin() override;
+  void BeginUnsynced() override;
   void Commit() override;
   // After a lost link there is nothing left to roll back: the server ended
   // the transaction when the link went.

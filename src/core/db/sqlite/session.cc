@@ -155,8 +155,24 @@ void SqliteConnection::Control(const std::string& sqlite_sql) {
   if (sqlite3_step(lease.get()) != SQLITE_DONE) Fail();
 }
 
-void SqliteConnection::Begin() {
-  if (in_transaction_) throw DbError("A transaction is already active");
+// The synchronous level can only change outside a transaction, and a
+// PRAGMA that sets it acts when it is prepared: so it is run with Exec,
+// never kept.
+void SqliteConnection::SyncFully() {
+  if (!unsynced_) return;
+  Exec("PRAGMA synchronous = FULL");
+  unsynced_ = false;
+}
+
+bool SqliteConnection::WriteAheadLog() {
+  StatementCache::Lease lease =
+      prepared_.Take("PRAGMA journal_mode", [] { return std::string("PRAGMA journal_mode"); });
+  if (!lease.get() || sqlite3_step(lease.get()) != SQLITE_ROW) Fail();
+  const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(lease.get(), 0));
+  return mode && std::string_view(mode) == "wal";
+}
+
+void SqliteConnection::StartTransaction() {
   CheckFileInPlace();
   // IMMEDIATE takes the write lock now, so a second process waits here
   // instead of failing when it later upgrades a read lock.
@@ -164,23 +180,47 @@ void SqliteConnection::Begin() {
   in_transaction_ = true;
 }
 
+void SqliteConnection::Begin() {
+  if (in_transaction_) throw DbError("A transaction is already active");
+  SyncFully();
+  StartTransaction();
+}
+
+// Only the write-ahead log keeps commits in order on the disk: a rollback
+// journal that is not synced can leave the file damaged after a power cut.
+void SqliteConnection::BeginUnsynced() {
+  if (in_transaction_) throw DbError("A transaction is already active");
+  if (WriteAheadLog()) {
+    if (!unsynced_) Exec("PRAGMA synchronous = NORMAL");
+    unsynced_ = true;
+  } else {
+    SyncFully();
+  }
+  StartTransaction();
+}
+
 void SqliteConnection::Commit() {
   if (!in_transaction_) throw DbError("No transaction is active");
   Control("COMMIT");
   in_transaction_ = false;
+  SyncFully();
 }
 
 void SqliteConnection::Rollback() {
   if (!in_transaction_) throw DbError("No transaction is active");
   in_transaction_ = false;
-  if (sqlite3_get_autocommit(db_)) return;  // SQLite already rolled it back
-  Control("ROLLBACK");
+  // SQLite may have rolled it back already.
+  if (!sqlite3_get_autocommit(db_)) Control("ROLLBACK");
+  SyncFully();
 }
 
 void SqliteConnection::ExecuteScript(const std::string& script) { Exec(script); }
 
 void SqliteConnection::Execute(const std::string& batch) {
-  if (!in_transaction_) CheckFileInPlace();
+  if (!in_transaction_) {
+    SyncFully();
+    CheckFileInPlace();
+  }
   for (const std::string& statement : SplitStatements(batch)) ExecuteStatement(statement);
 }
 

@@ -45,6 +45,10 @@ class SqliteConnection : public Connection {
   ~SqliteConnection() override;
 
   void Begin() override;
+  // In write-ahead-log mode the commit is made with synchronous = NORMAL: its
+  // frames reach the disk with the next synchronous commit (or checkpoint),
+  // which syncs the whole log. In any other journal mode, as Begin.
+  void BeginUnsynced() override;
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override { return in_transaction_; }
@@ -89,11 +93,19 @@ class SqliteConnection : public Connection {
   void Control(const std::string& sqlite_sql);
   [[noreturn]] void Fail() const;
   void CheckFileInPlace() const;
+  // Begins the transaction, the file checked.
+  void StartTransaction();
+  // Sets synchronous = FULL again after a transaction begun unsynced.
+  void SyncFully();
+  // True when the file's journal is the write-ahead log.
+  bool WriteAheadLog();
 
   sqlite3* db_;
   const Clock& clock_;
   StatementCache prepared_;
   bool in_transaction_ = false;
+  // The open transaction was begun unsynced: FULL is set again at its end.
+  bool unsynced_ = false;
 };
 
 }  // namespace halhq::db::sqlite
