@@ -89,7 +89,18 @@ bool ConnectDB_Remote(Session& session, const DbSettings& settings) {
 
 void CloseDB_Remote(Session& session) { session.db.remote.reset(); }
 
-void KeepDB_Remote(Session& session) { Keep(session, session.db.remote_key, session.db.remote); }
+void KeepDB_Remote(Session& session) {
+  Databases& db = session.db;
+  if (!db.remote || db.remote->Backend() != "SQLite") {
+    Keep(session, db.remote_key, db.remote);
+    return;
+  }
+  if (!db.kept_sqlite_remote.empty() && db.kept_sqlite_remote != db.remote_key) {
+    db.kept.Drop(db.kept_sqlite_remote);
+  }
+  db.kept_sqlite_remote = db.remote_key;
+  db.kept.Keep(db.remote_key, std::move(db.remote));
+}
 
 bool ConnectDB_TIL(Session& session) {
   session.db.till.reset();

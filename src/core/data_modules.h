@@ -30,8 +30,12 @@ inline void CloseDB_HAL(Session& session) { Disconnect_HAL(session); }
 // moment, and an open one holds its schema in memory).
 void KeepDB_HAL(Session& session);
 
-// A second company connection, kept and used again like the first; same
-// message as ConnectDB_HAL.
+// A second company connection (the source database of a store, as a rule
+// one for the whole chain), kept and used again like the first; same
+// message as ConnectDB_HAL. KeepDB_Remote keeps an SQLite file's too, the
+// last one only: the next store most likely reads the same file, which would
+// otherwise read its whole schema again, while stores with sources of their
+// own do not keep a file open each.
 bool ConnectDB_Remote(Session& session, const DbSettings& settings);
 void CloseDB_Remote(Session& session);
 void KeepDB_Remote(Session& session);

@@ -1,5 +1,6 @@
-// Company connections kept open from one cycle to the next, one per database,
-// so a store's database is not connected and logged off every few seconds.
+// Company connections kept open from one cycle to the next (and from one
+// store to the next), one per database, so a store's database is not
+// connected and logged off every few seconds.
 //
 //   KeptConnections kept;
 //   std::unique_ptr<db::Connection> c = kept.Take(key);   // null: none kept
@@ -32,6 +33,8 @@ class KeptConnections {
   // Keeps `connection` under `key` (a null one is ignored); a connection
   // already kept there is closed.
   void Keep(const std::string& key, std::unique_ptr<db::Connection> connection);
+  // Closes the connection kept under `key`, if any.
+  void Drop(const std::string& key) { kept_.erase(key); }
   // Closes the connections not taken or kept since the last call.
   void DropUnused();
   // Closes every connection.

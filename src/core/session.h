@@ -40,12 +40,13 @@ namespace halhq {
 // attempts, and reports what it met in `faults` (declared first: the
 // connections report into it until they are gone). Company connections
 // between two cycles wait in `kept`, under the key their settings had when
-// they were opened (`halcyon_key`, `remote_key`).
+// they were opened (`halcyon_key`, `remote_key`); of SQLite files only the
+// last remote one is kept (`kept_sqlite_remote`, its key).
 struct Databases {
   db::LinkFaults faults;
   db::ReconnectDelays reconnect_delays = db::DefaultReconnectDelays();
   KeptConnections kept;
-  std::string halcyon_key, remote_key;
+  std::string halcyon_key, remote_key, kept_sqlite_remote;
   std::unique_ptr<db::Connection> common;
   std::unique_ptr<db::Connection> halcyon;
   std::unique_ptr<db::Connection> remote;

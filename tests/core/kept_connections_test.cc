@@ -75,5 +75,34 @@ TEST_F(KeptConnectionsTest, StoresNoLongerWorkedAreClosedAtTheEndOfACycle) {
   EXPECT_NE(kept.Take(KeptConnections::KeyOf(settings)), nullptr);
 }
 
+// A store's company file is closed after its work; its source file, as a
+// rule the same for every store, is kept for the next store, the last one
+// only.
+TEST_F(KeptConnectionsTest, OnlyTheLastSourceFileIsKept) {
+  DbSettings source = settings;
+  source.DBName = "source.db";
+  DbSettings other_source = settings;
+  other_source.DBName = "other-source.db";
+  for (const char* file : {"source.db", "other-source.db"}) {
+    db::sqlite::SqliteConnection::Open(dir.File(file), clock, /*create=*/true);
+  }
+  ASSERT_TRUE(ConnectDB_HAL(session, settings)) << session.ErrorText;
+  KeepDB_HAL(session);
+  EXPECT_EQ(session.db.kept.size(), 0u);
+
+  ASSERT_TRUE(ConnectDB_Remote(session, source)) << session.ErrorText;
+  db::Connection* first = session.db.remote.get();
+  KeepDB_Remote(session);
+  ASSERT_TRUE(ConnectDB_Remote(session, source)) << session.ErrorText;
+  EXPECT_EQ(session.db.remote.get(), first) << "the next store reads on the same connection";
+  KeepDB_Remote(session);
+
+  ASSERT_TRUE(ConnectDB_Remote(session, other_source)) << session.ErrorText;
+  KeepDB_Remote(session);
+  EXPECT_EQ(session.db.kept.size(), 1u);
+  EXPECT_EQ(session.db.kept.Take(KeptConnections::KeyOf(source)), nullptr);
+  EXPECT_NE(session.db.kept.Take(KeptConnections::KeyOf(other_source)), nullptr);
+}
+
 }  // namespace
 }  // namespace halhq
