@@ -20,7 +20,13 @@ void InsertStatement::AddText(std::string_view column, std::string_view value, s
 }
 
 std::string InsertStatement::Text() const {
-  return "INSERT INTO " + table_ + " ( " + columns_ + " ) VALUES ( " + values_ + ")";
+  constexpr std::string_view kInto = "INSERT INTO ", kColumns = " ( ", kValues = " ) VALUES ( ";
+  std::string text;
+  text.reserve(kInto.size() + table_.size() + kColumns.size() + columns_.size() +
+               kValues.size() + values_.size() + 1);
+  text.append(kInto).append(table_).append(kColumns).append(columns_).append(kValues);
+  text.append(values_).append(")");
+  return text;
 }
 
 }  // namespace halhq

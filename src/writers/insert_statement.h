@@ -21,7 +21,12 @@ namespace halhq {
 
 class InsertStatement {
  public:
-  explicit InsertStatement(std::string_view table) : table_(table) {}
+  // Room for a row of some thirty columns is taken at once, so that adding
+  // them does not grow the texts again and again.
+  explicit InsertStatement(std::string_view table) : table_(table) {
+    columns_.reserve(512);
+    values_.reserve(512);
+  }
 
   // Appends one column and its literal; columns keep the order of the calls.
   void Add(std::string_view column, std::string_view literal);
