@@ -165,8 +165,9 @@ void SqliteConnection::SyncFully() {
 }
 
 bool SqliteConnection::WriteAheadLog() {
-  StatementCache::Lease lease =
-      prepared_.Take("PRAGMA journal_mode", [] { return std::string("PRAGMA journal_mode"); });
+  // The key must outlive the lease.
+  static const std::string kQuery = "PRAGMA journal_mode";
+  StatementCache::Lease lease = prepared_.Take(kQuery, [] { return kQuery; });
   if (!lease.get() || sqlite3_step(lease.get()) != SQLITE_ROW) Fail();
   const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(lease.get(), 0));
   return mode && std::string_view(mode) == "wal";

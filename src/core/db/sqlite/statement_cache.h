@@ -66,6 +66,8 @@ class StatementCache {
   // The statement kept for `key`, or one prepared now from the text
   // `sqlite_text()` gives (asked only then). `key` must outlive the lease.
   Lease Take(const std::string& key, const std::function<std::string()>& sqlite_text);
+  // A temporary key would be gone before the lease ends.
+  Lease Take(std::string&& key, const std::function<std::string()>& sqlite_text) = delete;
   // Finalizes every kept statement.
   void Clear();
 
