@@ -61,21 +61,17 @@ Connection& ReconnectingConnection::Ready() {
   return *inner_;
 }
 
-void ReconnectingConnection::Begin() {
+void ReconnectingConnection::BeginWith(void (Connection::*begin)()) {
   Watch([&] {
     if (!in_transaction_) Reconnect();
-    inner_->Begin();
+    ((*inner_).*begin)();
     in_transaction_ = true;
   });
 }
 
-void ReconnectingConnection::BeginUnsynced() {
-  Watch([&] {
-    if (!in_transaction_) Reconnect();
-    inner_->BeginUnsynced();
-    in_transaction_ = true;
-  });
-}
+void ReconnectingConnection::Begin() { BeginWith(&Connection::Begin); }
+
+void ReconnectingConnection::BeginUnsynced() { BeginWith(&Connection::BeginUnsynced); }
 
 void ReconnectingConnection::Commit() {
   Watch([&] {

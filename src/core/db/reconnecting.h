@@ -69,6 +69,9 @@ class ReconnectingConnection : public Connection {
   auto Watch(Fn fn) -> decltype(fn());
   // Replaces a broken link.
   void Reconnect();
+  // Begins a transaction on the inner connection with `begin`, connecting
+  // again first when the link is down.
+  void BeginWith(void (Connection::*begin)());
   // The link for a statement: outside a transaction a broken one is replaced
   // first; inside one whose link was lost the statement fails.
   Connection& Ready();
