@@ -14,11 +14,14 @@ std::string QuotedStr(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 2);
   out += '\'';
-  for (char c : value) {
-    out += c;
-    if (c == '\'') out += '\'';
+  // Runs between quotes are copied whole; each quote is doubled.
+  size_t from = 0;
+  for (size_t quote = value.find('\''); quote != std::string_view::npos;
+       quote = value.find('\'', from)) {
+    out.append(value.substr(from, quote + 1 - from)).push_back('\'');
+    from = quote + 1;
   }
-  out += '\'';
+  out.append(value.substr(from)).push_back('\'');
   return out;
 }
 
@@ -192,14 +195,19 @@ std::string LeftStr(std::string_view text, size_t width) {
   return std::string(text.substr(0, width));
 }
 
-std::string Utf8Left(std::string_view text, size_t width) {
+std::string_view Utf8Prefix(std::string_view text, size_t width) {
+  if (text.size() <= width) return text;  // never more characters than bytes
   size_t chars = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == width) {
-      return std::string(text.substr(0, i));
+      return text.substr(0, i);
     }
   }
-  return std::string(text);
+  return text;
+}
+
+std::string Utf8Left(std::string_view text, size_t width) {
+  return std::string(Utf8Prefix(text, width));
 }
 
 }  // namespace halhq

@@ -75,6 +75,8 @@ constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<ch
 std::string LeftStr(std::string_view text, size_t width);
 // The first `width` characters of a UTF-8 text, never splitting a character.
 std::string Utf8Left(std::string_view text, size_t width);
+// The same as a view into `text`.
+std::string_view Utf8Prefix(std::string_view text, size_t width);
 
 }  // namespace halhq
 

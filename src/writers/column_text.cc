@@ -11,7 +11,7 @@ std::string ColumnText(std::string_view table, std::string_view column, std::str
                        size_t width) {
   const int column_width = schema::TextWidth(table, column);
   if (column_width != schema::kMaxWidth) width = std::min(width, static_cast<size_t>(column_width));
-  return QuotedStr(Utf8Left(value, width));
+  return QuotedStr(Utf8Prefix(value, width));
 }
 
 }  // namespace halhq

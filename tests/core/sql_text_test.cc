@@ -19,6 +19,32 @@ TEST(QuotedStrTest, DoublesInnerQuotes) {
   EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
   EXPECT_EQ(QuotedStr(""), "''");
   EXPECT_EQ(QuotedStr("''"), "''''''");
+  EXPECT_EQ(QuotedStr("'a"), "'''a'");
+  EXPECT_EQ(QuotedStr("a'"), "'a'''");
+  EXPECT_EQ(QuotedStr("it's Tom's"), "'it''s Tom''s'");
+}
+
+// A cut counts characters, never bytes, and never splits one.
+TEST(Utf8PrefixTest, CutsWholeCharacters) {
+  struct Case {
+    const char* text;
+    size_t width;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"abc", 5, "abc"},
+      {"abc", 3, "abc"},
+      {"abc", 2, "ab"},
+      {"abc", 0, ""},
+      {"\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},
+      {"\xC3\xA9t\xC3\xA9", 3, "\xC3\xA9t\xC3\xA9"},  // 5 bytes, 3 characters
+      {"\xC3\xA9t\xC3\xA9", 4, "\xC3\xA9t\xC3\xA9"},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"},
+      {"", 0, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8Prefix(c.text, c.width), c.prefix) << c.text << " " << c.width;
+    EXPECT_EQ(Utf8Left(c.text, c.width), c.prefix) << c.text << " " << c.width;
+  }
 }
 
 struct FloatCase {

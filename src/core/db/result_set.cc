@@ -1,5 +1,7 @@
 #include "core/db/result_set.h"
 
+#include <atomic>
+#include <charconv>
 #include <cstdlib>
 
 #include "core/db/connection.h"
@@ -12,29 +14,29 @@ namespace {
 // Results with more columns than this find a column through the index.
 constexpr size_t kIndexedFrom = 12;
 
+// The number a field's text starts with, as strtod reads it. Most fields
+// are plain numbers, which from_chars reads the same (both round correctly)
+// without strtod's locale and its slow path; any other text (blanks, a
+// sign, hex, a number out of range, text after the number) goes to strtod.
+double NumberOf(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc() && ptr == end) return value;
+  return std::strtod(text.c_str(), nullptr);
+}
+
 }  // namespace
-
-size_t ResultSet::ColumnNames::NameHash::operator()(std::string_view name) const {
-  size_t h = 14695981039346656037ULL;  // FNV-1a over the upper-case letters
-  for (char c : name) {
-    h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ULL;
-  }
-  return h;
-}
-
-bool ResultSet::ColumnNames::NameEqual::operator()(std::string_view a, std::string_view b) const {
-  return SameText(a, b);
-}
 
 ResultSet::ColumnNames::ColumnNames(std::vector<std::string> names) : names_(std::move(names)) {
   if (names_.size() < kIndexedFrom) return;
-  for (size_t i = 0; i < names_.size(); ++i) index_.emplace(names_[i], static_cast<int>(i));
+  for (size_t i = 0; i < names_.size(); ++i) index_.Add(names_[i], static_cast<int>(i));
 }
 
 int ResultSet::ColumnNames::Find(std::string_view name) const {
-  if (!index_.empty()) {
-    auto found = index_.find(name);
-    return found == index_.end() ? -1 : found->second;
+  if (!index_.Empty()) {
+    const int* found = index_.Find(name);
+    return found ? *found : -1;
   }
   for (size_t i = 0; i < names_.size(); ++i) {
     if (SameText(names_[i], name)) return static_cast<int>(i);
@@ -64,8 +66,8 @@ const std::optional<std::string>& ResultSet::Field(size_t row, int column) const
   if (column < 0 || static_cast<size_t>(column) >= Columns().size()) {
     throw DbError("Column " + std::to_string(column) + " out of range");
   }
-  if (row >= rows_.size()) throw DbError("Row " + std::to_string(row) + " out of range");
-  return rows_[row][static_cast<size_t>(column)];
+  if (row >= RecordCount()) throw DbError("Row " + std::to_string(row) + " out of range");
+  return (*rows_)[row][static_cast<size_t>(column)];
 }
 
 std::string ResultSet::AsString(size_t row, std::string_view column) const {
@@ -93,18 +95,31 @@ long long ResultSet::IntAt(size_t row, int column) const {
   const auto& f = Field(row, column);
   if (!f) return 0;
   // Decimal columns arrive as "12.000"; an integer read takes the whole part.
-  return static_cast<long long>(std::strtod(f->c_str(), nullptr));
+  return static_cast<long long>(NumberOf(*f));
 }
 
 double ResultSet::DoubleAt(size_t row, int column) const {
   const auto& f = Field(row, column);
-  return f ? std::strtod(f->c_str(), nullptr) : 0.0;
+  return f ? NumberOf(*f) : 0.0;
 }
 
 void ResultSet::SetField(size_t row, std::string_view column, std::string value) {
   const int i = Require(column);
   Field(row, i);  // throws for a row out of range
-  rows_[row][static_cast<size_t>(i)] = std::move(value);
+  OwnRows()[row][static_cast<size_t>(i)] = std::move(value);
+}
+
+std::vector<ResultSet::Row>& ResultSet::OwnRows() {
+  if (!rows_) {
+    rows_ = std::make_shared<std::vector<Row>>();
+  } else if (rows_.use_count() != 1) {
+    rows_ = std::make_shared<std::vector<Row>>(*rows_);
+  } else {
+    // The last other copy is gone: its reads of the rows happen before
+    // this result's writes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *rows_;
 }
 
 }  // namespace halhq::db

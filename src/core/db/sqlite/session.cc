@@ -74,15 +74,6 @@ bool RealText(double value, std::string* out) {
   return true;
 }
 
-// True when `names` are still the names of the columns of `stmt`.
-bool SameNames(sqlite3_stmt* stmt, int count, const ResultSet::ColumnNames& names) {
-  if (names.Names().size() != static_cast<size_t>(count)) return false;
-  for (int i = 0; i < count; ++i) {
-    if (names.Names()[static_cast<size_t>(i)] != sqlite3_column_name(stmt, i)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path,
@@ -330,22 +321,22 @@ bool SqliteConnection::RunTemplate(const std::string& statement, ResultSet* resu
   return true;
 }
 
-ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt,
-                                 std::shared_ptr<const ResultSet::ColumnNames>* kept) {
+ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt, KeptColumns* kept) {
   // The columns are taken after the first step: a kept statement whose table
   // changed is prepared again inside it, and a "*" then names the columns
   // the table has now.
   int rc = sqlite3_step(stmt);
   const int count = sqlite3_column_count(stmt);
+  const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
   std::shared_ptr<const ResultSet::ColumnNames> names;
-  if (kept && *kept && SameNames(stmt, count, **kept)) {
-    names = *kept;
+  if (kept && kept->names && kept->reprepared == reprepared) {
+    names = kept->names;
   } else {
     std::vector<std::string> columns;
     columns.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
     names = std::make_shared<const ResultSet::ColumnNames>(std::move(columns));
-    if (kept) *kept = names;
+    if (kept) *kept = {names, reprepared};
   }
   ResultSet result(std::move(names));
   std::string real;

@@ -80,12 +80,11 @@ class SqliteConnection : public Connection {
   // when it makes no template or SQLite refuses the template, and the
   // caller runs the statement adapted as it is.
   bool RunTemplate(const std::string& statement, ResultSet* result);
-  // The rows of a prepared statement with its values bound. `kept`, when given, holds the column names of the
-  // statement's last result: they are used when they are still its names
-  // (a kept statement is prepared again after a change of its table), and
-  // replaced when not.
-  ResultSet Rows(sqlite3_stmt* stmt,
-                 std::shared_ptr<const ResultSet::ColumnNames>* kept = nullptr);
+  // The rows of a prepared statement with its values bound. `kept`, when
+  // given, holds the column names of the statement's last result: they are
+  // used while the statement has not been prepared again (after a change of
+  // its table), and replaced when it has.
+  ResultSet Rows(sqlite3_stmt* stmt, KeptColumns* kept = nullptr);
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
   void Exec(const std::string& sqlite_sql);
   // Runs a statement without rows or values (BEGIN, COMMIT, ROLLBACK) on a

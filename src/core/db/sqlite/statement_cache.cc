@@ -21,7 +21,7 @@ StatementCache::Lease StatementCache::Take(const std::string& key,
   if (auto found = by_key_.find(key); found != by_key_.end()) {
     const auto node = found->second;
     sqlite3_stmt* stmt = node->stmt;
-    std::shared_ptr<const ResultSet::ColumnNames> columns = std::move(node->columns);
+    KeptColumns columns = std::move(node->columns);
     by_key_.erase(found);  // first: its key is a view of the node's text
     recent_.erase(node);
     return Lease(this, key, stmt, std::move(columns));
@@ -46,7 +46,7 @@ StatementCache::Lease StatementCache::Take(const std::string& key,
 }
 
 void StatementCache::Return(const std::string& key, sqlite3_stmt* stmt,
-                            std::shared_ptr<const ResultSet::ColumnNames> columns) {
+                            KeptColumns columns) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   if (by_key_.count(key)) {  // a nested run's statement, kept already

@@ -33,13 +33,21 @@ struct sqlite3_stmt;
 
 namespace halhq::db::sqlite {
 
+// The column names of a kept statement's last result, and how many times
+// SQLite had prepared the statement again by then: only a new preparation
+// (the schema changed) can change a statement's columns.
+struct KeptColumns {
+  std::shared_ptr<const ResultSet::ColumnNames> names;
+  int reprepared = 0;
+};
+
 class StatementCache {
  public:
   class Lease {
    public:
     // `key` is the one given to Take and must outlive the lease.
     Lease(StatementCache* cache, const std::string& key, sqlite3_stmt* stmt,
-          std::shared_ptr<const ResultSet::ColumnNames> columns = nullptr)
+          KeptColumns columns = {})
         : cache_(cache), key_(key), stmt_(stmt), columns_(std::move(columns)) {}
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -49,13 +57,13 @@ class StatementCache {
     // The column names of the statement's last result, null before its
     // first; the caller sets them after a run, and they stay with the
     // statement in the cache.
-    std::shared_ptr<const ResultSet::ColumnNames>& columns() { return columns_; }
+    KeptColumns& columns() { return columns_; }
 
    private:
     StatementCache* cache_;
     const std::string& key_;
     sqlite3_stmt* stmt_;
-    std::shared_ptr<const ResultSet::ColumnNames> columns_;
+    KeptColumns columns_;
   };
 
   StatementCache(sqlite3* db, size_t capacity) : db_(db), capacity_(capacity) {}
@@ -75,11 +83,11 @@ class StatementCache {
   struct Entry {
     std::string key;
     sqlite3_stmt* stmt;
-    std::shared_ptr<const ResultSet::ColumnNames> columns;
+    KeptColumns columns;
   };
 
   void Return(const std::string& key, sqlite3_stmt* stmt,
-              std::shared_ptr<const ResultSet::ColumnNames> columns);
+              KeptColumns columns);
 
   sqlite3* db_;
   size_t capacity_;

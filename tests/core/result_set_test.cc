@@ -1,0 +1,85 @@
+// Reading a result's fields as numbers and sharing rows between copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/db/connection.h"
+#include "core/db/result_set.h"
+
+namespace halhq::db {
+namespace {
+
+ResultSet OneColumn(const std::vector<std::string>& texts) {
+  ResultSet rs(std::vector<std::string>{"V"});
+  for (const std::string& text : texts) rs.AddRow({text});
+  return rs;
+}
+
+// A field reads as the number strtod reads at its start, whatever the text
+// holds: plain numbers as a database gives them, and texts that are not
+// plain numbers at all.
+TEST(ResultSetNumbersTest, FieldsReadAsStrtodReadsThem) {
+  std::vector<std::string> texts = {
+      "0",     "-0",      "12",       "12.000",    "-3.5",   "0.1",    "11.5",  "1e5",
+      "2.5E-7", " 7",     "+2",       "0x1A",      "1e400",  "-1e400", "1e-400", "12abc",
+      "",      "abc",     ".5",       "5.",        "inf",    "nan",    "-",      "1,5",
+      "123456789012345678901234",   "9223372036854775807", "99999999999.9999", "\t3"};
+  std::mt19937_64 random(20261218);
+  std::uniform_int_distribution<long long> ten_thousandths(-1000000000000000LL,
+                                                           1000000000000000LL);
+  for (int i = 0; i < 5000; ++i) {
+    const long long n = ten_thousandths(random);
+    std::string text = std::to_string(n / 10000) + "." + std::to_string(std::llabs(n % 10000));
+    texts.push_back(text);
+  }
+  const ResultSet rs = OneColumn(texts);
+  for (size_t row = 0; row < texts.size(); ++row) {
+    const double expected = std::strtod(texts[row].c_str(), nullptr);
+    const double read = rs.AsDouble(row, "V");
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(read)) << texts[row];
+      continue;
+    }
+    EXPECT_EQ(read, expected) << '"' << texts[row] << '"';
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << '"' << texts[row] << '"';
+    if (std::abs(expected) < 9e18) {
+      EXPECT_EQ(rs.AsInt(row, "V"), static_cast<long long>(expected)) << '"' << texts[row] << '"';
+    }
+  }
+}
+
+TEST(ResultSetNumbersTest, NullReadsAsZero) {
+  ResultSet rs(std::vector<std::string>{"V"});
+  rs.AddRow({std::nullopt});
+  EXPECT_EQ(rs.AsDouble(0, "V"), 0.0);
+  EXPECT_EQ(rs.AsInt(0, "V"), 0);
+  EXPECT_TRUE(rs.IsNull(0, "V"));
+}
+
+// Copies share their rows until one changes; the change is that copy's own.
+TEST(ResultSetCopiesTest, ChangeOnTheirOwn) {
+  ResultSet original = OneColumn({"1", "2"});
+  ResultSet added = original;
+  ResultSet set = original;
+  added.AddRow({"3"});
+  set.SetField(1, "V", "20");
+  const ResultSet read = set;  // shares the changed rows
+  EXPECT_EQ(original.RecordCount(), 2u);
+  EXPECT_EQ(original.AsString(1, "V"), "2");
+  EXPECT_EQ(added.RecordCount(), 3u);
+  EXPECT_EQ(added.AsString(1, "V"), "2");
+  EXPECT_EQ(added.AsString(2, "V"), "3");
+  EXPECT_EQ(read.AsString(1, "V"), "20");
+  ResultSet moved = std::move(added);
+  EXPECT_EQ(moved.RecordCount(), 3u);
+  original.SetField(0, "V", "10");
+  EXPECT_EQ(moved.AsString(0, "V"), "1");
+  EXPECT_EQ(read.AsString(0, "V"), "1");
+}
+
+}  // namespace
+}  // namespace halhq::db
