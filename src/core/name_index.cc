@@ -1,22 +1,51 @@
 #include "core/name_index.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/sql_text.h"
 
 namespace halhq {
 
+namespace {
+
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+// Setting each byte's 0x20 bit makes an upper-case letter its lower case (and
+// merges a few other pairs of characters, which only costs a comparison).
+constexpr uint64_t kCaseBits = 0x2020202020202020ULL;
+
+uint64_t EightBytes(const char* at) {
+  uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes | kCaseBits;
+}
+
+}  // namespace
+
+// Names are short and mostly differ in their length, first or last eight
+// characters (a table's columns share the table's name as their start), so
+// those alone make the hash: a look-up reads no byte twice.
 size_t NameIndex::HashOf(std::string_view name) {
-  size_t h = 14695981039346656037ULL;  // FNV-1a over the upper-case letters
-  for (char c : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ULL;
-  return h ^ (h >> 29);  // the low bits pick the slot: mix the high ones in
+  uint64_t h = (name.size() + 1) * kMultiplier;
+  if (name.size() >= 8) {
+    h = (h ^ EightBytes(name.data())) * kMultiplier;
+    h = (h ^ EightBytes(name.data() + name.size() - 8)) * kMultiplier;
+  } else {
+    for (char c : name) h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * kMultiplier;
+  }
+  return static_cast<size_t>(h ^ (h >> 32));  // the low bits pick the slot
 }
 
 size_t NameIndex::SlotOf(std::string_view name, size_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (!slot.used || (slot.hash == hash && SameText(slot.name, name))) return at;
+    if (!slot.used) return at;
+    if (slot.hash == hash && slot.name.size() == name.size() &&
+        (slot.name == name || SameText(slot.name, name))) {
+      return at;
+    }
   }
 }
 

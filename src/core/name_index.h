@@ -8,7 +8,7 @@
 //   index.Find("Other");       // null
 //
 // An open-addressing table with at most half its slots used, so a look-up
-// costs one pass over the name for its hash and, nearly always, one
+// costs a hash of a few words of the name and, nearly always, one
 // comparison.
 #ifndef HALHQ_CORE_NAME_INDEX_H_
 #define HALHQ_CORE_NAME_INDEX_H_

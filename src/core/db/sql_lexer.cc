@@ -51,10 +51,6 @@ size_t QuotedEnd(std::string_view s, size_t i, char close) {
 
 }  // namespace
 
-bool SqlToken::IsWord(std::string_view word) const {
-  return kind == kWord && SameText(text, word);
-}
-
 SqlToken NextToken(std::string_view s, size_t i) {
   const char c = s[i];
   size_t j = i + 1;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sql_text.h"
+
 namespace halhq::db {
 
 struct SqlToken {
@@ -20,7 +22,10 @@ struct SqlToken {
   Kind kind;
   std::string_view text;
 
-  bool IsWord(std::string_view word) const;  // case-insensitive
+  // Case-insensitive.
+  bool IsWord(std::string_view word) const {
+    return kind == kWord && text.size() == word.size() && SameText(text, word);
+  }
   bool IsPunct(char c) const { return kind == kPunct && text.size() == 1 && text[0] == c; }
 };
 
