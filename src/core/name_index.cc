@@ -25,7 +25,7 @@ uint64_t EightBytes(const char* at) {
 
 // Names are short and mostly differ in their length, first or last eight
 // characters (a table's columns share the table's name as their start), so
-// those alone make the hash: a look-up reads no byte twice.
+// those alone make the hash: two words of the name, whatever its length.
 size_t NameIndex::HashOf(std::string_view name) {
   uint64_t h = (name.size() + 1) * kMultiplier;
   if (name.size() >= 8) {
@@ -42,10 +42,9 @@ size_t NameIndex::SlotOf(std::string_view name, size_t hash) const {
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (!slot.used) return at;
-    if (slot.hash == hash && slot.name.size() == name.size() &&
-        (slot.name == name || SameText(slot.name, name))) {
-      return at;
-    }
+    // Names are mostly asked for as they were added: the plain comparison
+    // settles those without folding case.
+    if (slot.hash == hash && (slot.name == name || SameText(slot.name, name))) return at;
   }
 }
 

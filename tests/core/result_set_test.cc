@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/db/connection.h"
 #include "core/db/result_set.h"
 
 namespace halhq::db {

@@ -22,7 +22,8 @@ struct SqlToken {
   Kind kind;
   std::string_view text;
 
-  // Case-insensitive.
+  // Case-insensitive. Inline, and the length first: the lexer's callers ask
+  // this of nearly every token, and most differ in length.
   bool IsWord(std::string_view word) const {
     return kind == kWord && text.size() == word.size() && SameText(text, word);
   }
