@@ -46,9 +46,9 @@ class CountingConnection : public db::Connection {
     ++queries;
     return inner_.Query(sql, params);
   }
-  std::vector<db::ResultSet> QueryEach(const std::vector<std::string>& queries) override {
+  std::vector<db::ResultSet> QueryEach(const std::vector<std::string>& texts) override {
     ++queries_batches;
-    return inner_.QueryEach(queries);
+    return inner_.QueryEach(texts);
   }
   std::string Backend() const override { return inner_.Backend(); }
 

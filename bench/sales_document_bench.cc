@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "context/login.h"
@@ -73,11 +74,15 @@ class CapturingConnection : public bench::CountingConnection {
     // Recording is the bench's own work, timed with the handler: one copy.
     open_.text.reserve(open_.text.size() + batch.size() + 1);
     open_.text.append(batch).push_back('\n');
-    open_.queue = open_.queue || batch.find("SET [Status] = 'P'") != std::string::npos ||
-                  batch.find("SET [Status] = '0'") != std::string::npos;
-    for (size_t at = batch.find("UPDATE SvrHQTrig SET [Status] = '9'"); at != std::string::npos;
-         at = batch.find("UPDATE SvrHQTrig SET [Status] = '9'", at + 1)) {
-      ++open_.documents;
+    // The queue's claims and frees and the documents' final statuses, found
+    // in one pass over the batch.
+    constexpr std::string_view kStatus = "UPDATE SvrHQTrig SET [Status] = '";
+    for (size_t at = batch.find(kStatus); at != std::string::npos;
+         at = batch.find(kStatus, at + kStatus.size())) {
+      const size_t status = at + kStatus.size();
+      if (status >= batch.size()) break;
+      if (batch[status] == '9') ++open_.documents;
+      if (batch[status] == 'P' || batch[status] == '0') open_.queue = true;
     }
   }
   void Commit() override {

@@ -22,6 +22,10 @@
 #include <string_view>
 #include <vector>
 
+namespace halhq {
+class NameIndex;
+}
+
 namespace halhq::schema {
 
 enum class Database { kCommon, kCompany, kTill };
@@ -64,6 +68,21 @@ const std::vector<Table>& Tables();
 // source of widths for every value the program writes. Throws
 // std::out_of_range when no table has that column or the column is not text.
 int TextWidth(std::string_view table, std::string_view column);
+
+// The widths of one table's text columns, the table found once for the many
+// columns of a row:
+//   TableTextWidths widths("STKTxan");
+//   widths.Of("Details") == TextWidth("STKTxan", "Details")
+// Of throws std::out_of_range as TextWidth does.
+class TableTextWidths {
+ public:
+  explicit TableTextWidths(std::string_view table);
+  int Of(std::string_view column) const;
+
+ private:
+  std::string table_;                   // for the message of a column it lacks
+  const NameIndex* columns_ = nullptr;  // null when no table has that name
+};
 
 // "common", "company", "till" (as the database tool spells them).
 std::string DatabaseName(Database db);

@@ -1,8 +1,9 @@
 // The width look-up of every text column, built once from the table
 // descriptions.
-#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/name_index.h"
 #include "schema/schema.h"
@@ -10,49 +11,55 @@
 namespace halhq::schema {
 namespace {
 
-// "table.column": names are ASCII, and the index compares them without
-// regard to case.
-void WriteKey(std::string_view table, std::string_view column, char* out) {
-  out = std::copy(table.begin(), table.end(), out);
-  *out++ = '.';
-  std::copy(column.begin(), column.end(), out);
-}
-
-size_t KeySize(std::string_view table, std::string_view column) {
-  return table.size() + column.size() + 1;
-}
+// Each table's text columns in an index of their own, found through an index
+// of the tables: both are small enough to stay in the processor's cache, where
+// one index of every "table.column" of the schema would not.
+struct TextWidthIndex {
+  NameIndex tables;                // table -> its place in `columns`
+  std::vector<NameIndex> columns;  // column -> width, one index per table
+};
 
 // A table that exists in more than one database (TempGLGSplits) has the same
 // columns in each, so the first description found serves for all.
-NameIndex TextWidths() {
-  NameIndex widths;
+TextWidthIndex TextWidths() {
+  TextWidthIndex index;
   for (const Table& table : Tables()) {
+    if (index.tables.Find(table.name)) continue;
+    NameIndex widths;
     for (const Column& column : table.columns) {
-      if (column.type != ColumnType::kText) continue;
-      std::string key(KeySize(table.name, column.name), '.');
-      WriteKey(table.name, column.name, key.data());
-      widths.Add(std::move(key), column.width);
+      if (column.type == ColumnType::kText) widths.Add(column.name, column.width);
     }
+    index.tables.Add(table.name, static_cast<int>(index.columns.size()));
+    index.columns.push_back(std::move(widths));
   }
-  return widths;
+  return index;
+}
+
+// The widths of `table`'s text columns, null for a table the schema lacks.
+const NameIndex* ColumnsOf(std::string_view table) {
+  static const TextWidthIndex index = TextWidths();
+  const int* place = index.tables.Find(table);
+  return place ? &index.columns[static_cast<size_t>(*place)] : nullptr;
+}
+
+int WidthIn(const NameIndex* columns, std::string_view table, std::string_view column) {
+  const int* found = columns ? columns->Find(column) : nullptr;
+  if (!found) {
+    throw std::out_of_range("No text column " + std::string(column) + " in table " +
+                            std::string(table));
+  }
+  return *found;
 }
 
 }  // namespace
 
 int TextWidth(std::string_view table, std::string_view column) {
-  static const NameIndex widths = TextWidths();
-  // Table and column names are short: their key is made on the stack.
-  char key[128];
-  const size_t size = KeySize(table, column);
-  const int* found = nullptr;
-  if (size <= sizeof key) {
-    WriteKey(table, column, key);
-    found = widths.Find(std::string_view(key, size));
-  }
-  if (!found) {
-    throw std::out_of_range("No text column " + std::string(column) + " in table " + std::string(table));
-  }
-  return *found;
+  return WidthIn(ColumnsOf(table), table, column);
 }
+
+TableTextWidths::TableTextWidths(std::string_view table)
+    : table_(table), columns_(ColumnsOf(table)) {}
+
+int TableTextWidths::Of(std::string_view column) const { return WidthIn(columns_, table_, column); }
 
 }  // namespace halhq::schema

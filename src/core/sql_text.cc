@@ -13,16 +13,20 @@ namespace halhq {
 std::string QuotedStr(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 2);
-  out += '\'';
+  AppendQuoted(&out, value);
+  return out;
+}
+
+void AppendQuoted(std::string* out, std::string_view value) {
+  out->push_back('\'');
   // Runs between quotes are copied whole; each quote is doubled.
   size_t from = 0;
   for (size_t quote = value.find('\''); quote != std::string_view::npos;
        quote = value.find('\'', from)) {
-    out.append(value.substr(from, quote + 1 - from)).push_back('\'');
+    out->append(value.substr(from, quote + 1 - from)).push_back('\'');
     from = quote + 1;
   }
-  out.append(value.substr(from)).push_back('\'');
-  return out;
+  out->append(value.substr(from)).push_back('\'');
 }
 
 // The number of at most four decimals has 15 significant digits or fewer,

@@ -15,6 +15,9 @@ namespace halhq {
 // The value between single quotes, each inner single quote doubled. The one
 // way any value goes into statement text.
 std::string QuotedStr(std::string_view value);
+// The same quoted text appended to *out, for builders of long statements
+// that would otherwise copy each value twice.
+void AppendQuoted(std::string* out, std::string_view value);
 
 // The general number-to-text form of amounts in SQL and messages: at most 15
 // significant digits, the shortest form, "." as decimal point, never an

@@ -23,6 +23,10 @@ namespace halhq {
 // `width`: a cut of the writer's own, applied when narrower than the column.
 std::string ColumnText(std::string_view table, std::string_view column, std::string_view value,
                        size_t width = std::string_view::npos);
+// The same literal appended to *out, for a column of `column_width`
+// characters (from the schema, kMaxWidth when unlimited).
+void AppendColumnText(std::string* out, int column_width, std::string_view value,
+                      size_t width = std::string_view::npos);
 
 }  // namespace halhq
 

@@ -5,18 +5,23 @@
 namespace halhq {
 
 void InsertStatement::Add(std::string_view column, std::string_view literal) {
-  if (!columns_.empty()) {
-    columns_ += ", ";
-    values_ += ",";
-  }
-  columns_ += "[";
-  columns_ += column;
-  columns_ += "]";
+  AddColumn(column);
   values_ += literal;
 }
 
 void InsertStatement::AddText(std::string_view column, std::string_view value, size_t width) {
-  Add(column, ColumnText(table_, column, value, width));
+  AddColumn(column);
+  AppendColumnText(&values_, widths_.Of(column), value, width);
+}
+
+void InsertStatement::AddColumn(std::string_view column) {
+  if (!columns_.empty()) {
+    columns_.append(", [", 3);
+    values_.push_back(',');
+  } else {
+    columns_.push_back('[');
+  }
+  columns_.append(column).push_back(']');
 }
 
 std::string InsertStatement::Text() const {

@@ -17,13 +17,15 @@
 #include <string>
 #include <string_view>
 
+#include "schema/schema.h"
+
 namespace halhq {
 
 class InsertStatement {
  public:
   // Room for a row of some thirty columns is taken at once, so that adding
   // them does not grow the texts again and again.
-  explicit InsertStatement(std::string_view table) : table_(table) {
+  explicit InsertStatement(std::string_view table) : table_(table), widths_(table) {
     columns_.reserve(512);
     values_.reserve(512);
   }
@@ -39,7 +41,11 @@ class InsertStatement {
   std::string Text() const;
 
  private:
+  // The column's name into the list, and the separator of its value.
+  void AddColumn(std::string_view column);
+
   std::string table_;
+  schema::TableTextWidths widths_;
   std::string columns_;
   std::string values_;
 };

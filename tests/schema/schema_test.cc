@@ -298,7 +298,6 @@ TEST(SchemaTablesTest, ProgramTablesAndColumnsExist) {
   }
 }
 
-// The SQLite stand-in of the numbering procedure counts in HalcyonDocNumbers.
 // The writers take every width from here: a known column in any case, an
 // unlimited text, and a name that is not a text column of the table.
 TEST(SchemaTablesTest, TextWidthComesFromTheTableDescriptions) {
@@ -308,6 +307,25 @@ TEST(SchemaTablesTest, TextWidthComesFromTheTableDescriptions) {
   EXPECT_THROW(TextWidth("STKTxan", "Qty"), std::out_of_range);
   EXPECT_THROW(TextWidth("STKTxan", "NoSuchColumn"), std::out_of_range);
   EXPECT_THROW(TextWidth("NoSuchTable", "CO"), std::out_of_range);
+}
+
+// A row's writer finds its table once: every text column of every table has
+// its own width through it, in any case, and a column it lacks is refused
+// as TextWidth refuses it.
+TEST(SchemaTablesTest, TableTextWidthsGiveEachColumnItsWidth) {
+  for (const Table& table : Tables()) {
+    const TableTextWidths widths(table.name);
+    const TableTextWidths upper(UpperCase(table.name));
+    for (const Column& column : table.columns) {
+      if (column.type == ColumnType::kText) {
+        EXPECT_EQ(widths.Of(column.name), column.width) << table.name << "." << column.name;
+        EXPECT_EQ(upper.Of(UpperCase(column.name)), column.width) << table.name << "." << column.name;
+      } else {
+        EXPECT_THROW(widths.Of(column.name), std::out_of_range) << table.name << "." << column.name;
+      }
+    }
+  }
+  EXPECT_THROW(TableTextWidths("NoSuchTable").Of("CO"), std::out_of_range);
 }
 
 // A table kept in more than one database has one width per column.
