@@ -10,8 +10,9 @@ void InsertStatement::Add(std::string_view column, std::string_view literal) {
 }
 
 void InsertStatement::AddText(std::string_view column, std::string_view value, size_t width) {
+  const int column_width = widths_.Of(column);  // throws before anything is added
   AddColumn(column);
-  AppendColumnText(&values_, widths_.Of(column), value, width);
+  AppendColumnText(&values_, column_width, value, width);
 }
 
 void InsertStatement::AddColumn(std::string_view column) {
