@@ -21,18 +21,37 @@ uint64_t EightBytes(const char* at) {
   return bytes | kCaseBits;
 }
 
+// The bytes of a name shorter than eight in one word: from four characters on,
+// its first and last four (they overlap below eight); below four, its first,
+// middle and last character.
+uint64_t ShortWord(const char* at, size_t size) {
+  uint64_t word = 0;
+  if (size >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&last, at + size - 4, sizeof last);
+    word = first | (static_cast<uint64_t>(last) << 32);
+  } else if (size > 0) {
+    word = static_cast<unsigned char>(at[0]) |
+           (static_cast<uint64_t>(static_cast<unsigned char>(at[size / 2])) << 8) |
+           (static_cast<uint64_t>(static_cast<unsigned char>(at[size - 1])) << 16);
+  }
+  return word | kCaseBits;
+}
+
 }  // namespace
 
 // Names are short and mostly differ in their length, first or last eight
 // characters (a table's columns share the table's name as their start), so
-// those alone make the hash: two words of the name, whatever its length.
+// those alone make the hash: two words of a name of eight characters or more,
+// one word holding every character of a shorter one.
 size_t NameIndex::HashOf(std::string_view name) {
   uint64_t h = (name.size() + 1) * kMultiplier;
   if (name.size() >= 8) {
     h = (h ^ EightBytes(name.data())) * kMultiplier;
     h = (h ^ EightBytes(name.data() + name.size() - 8)) * kMultiplier;
   } else {
-    for (char c : name) h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * kMultiplier;
+    h = (h ^ ShortWord(name.data(), name.size())) * kMultiplier;
   }
   return static_cast<size_t>(h ^ (h >> 32));  // the low bits pick the slot
 }

@@ -129,7 +129,8 @@ struct RowChanges {
 RowChanges ChangesOf(const db::ResultSet& rows, size_t row, const Assignments& values) {
   RowChanges changes;
   for (const auto& [column, text] : values) {
-    if (!rows.IsNull(row, column) && FloatToStr(rows.AsDouble(row, column)) == text) continue;
+    const int at = rows.Require(column);
+    if (!rows.IsNullAt(row, at) && FloatToStr(rows.DoubleAt(row, at)) == text) continue;
     const size_t point = text.find('.');
     if (point != std::string::npos && text.size() - point - 1 > 4) changes.held_exactly = false;
     changes.fields.emplace_back(column, text);

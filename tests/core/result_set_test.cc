@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/db/connection.h"
 #include "core/db/result_set.h"
 
 namespace halhq::db {
@@ -54,9 +55,15 @@ TEST(ResultSetNumbersTest, FieldsReadAsStrtodReadsThem) {
 TEST(ResultSetNumbersTest, NullReadsAsZero) {
   ResultSet rs(std::vector<std::string>{"V"});
   rs.AddRow({std::nullopt});
+  rs.AddRow({"0"});
   EXPECT_EQ(rs.AsDouble(0, "V"), 0.0);
   EXPECT_EQ(rs.AsInt(0, "V"), 0);
   EXPECT_TRUE(rs.IsNull(0, "V"));
+  EXPECT_TRUE(rs.IsNullAt(0, 0));
+  EXPECT_FALSE(rs.IsNull(1, "V"));
+  EXPECT_FALSE(rs.IsNullAt(1, 0));
+  EXPECT_THROW(rs.IsNullAt(2, 0), DbError);
+  EXPECT_THROW(rs.IsNullAt(0, 1), DbError);
 }
 
 // Copies share their rows until one changes; the change is that copy's own.

@@ -83,8 +83,10 @@ double ResultSet::AsDouble(size_t row, std::string_view column) const {
 }
 
 bool ResultSet::IsNull(size_t row, std::string_view column) const {
-  return !Field(row, Require(column)).has_value();
+  return IsNullAt(row, Require(column));
 }
+
+bool ResultSet::IsNullAt(size_t row, int column) const { return !Field(row, column).has_value(); }
 
 std::string ResultSet::StringAt(size_t row, int column) const {
   const auto& f = Field(row, column);

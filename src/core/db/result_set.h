@@ -68,6 +68,7 @@ class ResultSet {
   std::string StringAt(size_t row, int column) const;
   long long IntAt(size_t row, int column) const;
   double DoubleAt(size_t row, int column) const;
+  bool IsNullAt(size_t row, int column) const;
 
   // Replaces a field of row `row` (kept as the text a read would give), for
   // a reader that knows what its own statements will store there. Throws
