@@ -78,9 +78,10 @@ class TableTextWidths {
  public:
   explicit TableTextWidths(std::string_view table);
   int Of(std::string_view column) const;
+  const std::string& table() const { return table_; }
 
  private:
-  std::string table_;                   // for the message of a column it lacks
+  std::string table_;
   const NameIndex* columns_ = nullptr;  // null when no table has that name
 };
 

@@ -28,9 +28,9 @@ void InsertStatement::AddColumn(std::string_view column) {
 std::string InsertStatement::Text() const {
   constexpr std::string_view kInto = "INSERT INTO ", kColumns = " ( ", kValues = " ) VALUES ( ";
   std::string text;
-  text.reserve(kInto.size() + table_.size() + kColumns.size() + columns_.size() +
+  text.reserve(kInto.size() + widths_.table().size() + kColumns.size() + columns_.size() +
                kValues.size() + values_.size() + 1);
-  text.append(kInto).append(table_).append(kColumns).append(columns_).append(kValues);
+  text.append(kInto).append(widths_.table()).append(kColumns).append(columns_).append(kValues);
   text.append(values_).append(")");
   return text;
 }

@@ -25,7 +25,7 @@ class InsertStatement {
  public:
   // Room for a row of some thirty columns is taken at once, so that adding
   // them does not grow the texts again and again.
-  explicit InsertStatement(std::string_view table) : table_(table), widths_(table) {
+  explicit InsertStatement(std::string_view table) : widths_(table) {
     columns_.reserve(512);
     values_.reserve(512);
   }
@@ -44,8 +44,7 @@ class InsertStatement {
   // The column's name into the list, and the separator of its value.
   void AddColumn(std::string_view column);
 
-  std::string table_;
-  schema::TableTextWidths widths_;
+  schema::TableTextWidths widths_;  // also names the table
   std::string columns_;
   std::string values_;
 };
