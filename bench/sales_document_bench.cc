@@ -7,16 +7,19 @@
 //            database execute, the queue's claims and the statuses included),
 //            executed directly on an identical store, GroupCommit documents
 //            per transaction, no reads.
-// Reported: documents per second of both and their ratio, and the handler's
-// round trips to the databases (company and Common) and commits per
-// document. The commits of the queue itself (freeing stale claims, the
-// claim: three per claim of 200) are counted apart.
+// Reported: documents per second of both and their ratio (over all
+// iterations, and the median of the iterations' own ratios, which a slow
+// spell of the machine during one side of one iteration does not move), and
+// the handler's round trips to the databases (company and Common) and
+// commits per document. The commits of the queue itself (freeing stale
+// claims, the claim: three per claim of 200) are counted apart.
 //
 // Runs on SQLite; when HALHQ_BENCH_ODBC holds an ODBC connection string (a
 // SQL Server or another T-SQL server), on that server too, in databases of
 // its own made for the run and dropped at its end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -208,6 +211,15 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The middle value (the mean of the two middle ones for an even count); 0
+// for none.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // Runs `transactions` on `company` as the ideal does: the queue's own one by
 // one, the documents' `group` documents to a transaction.
 void RunIdeal(db::Connection& company, const std::vector<Transaction>& transactions, int group) {
@@ -244,6 +256,7 @@ void BM_Sales(benchmark::State& state) {
   const bool on_server = state.range(2) != 0;
   double posted = 0, handler_seconds = 0, ideal_seconds = 0;
   double round_trips = 0, commits = 0, queue_commits = 0;
+  std::vector<double> ratios;  // each iteration's handler rate over the ideal's
   for (auto _ : state) {
     testing::TempDir dir;
     Store handler_store(dir.path().string(), "handler", documents, on_server);
@@ -278,6 +291,7 @@ void BM_Sales(benchmark::State& state) {
     posted += documents;
     handler_seconds += handler_run;
     ideal_seconds += ideal_run;
+    ratios.push_back(ideal_run / handler_run);  // both posted `documents`
     const long long common_trips = handler_store.common ? handler_store.common->RoundTrips() : 0;
     const long long common_commits = handler_store.common ? handler_store.common->commits : 0;
     round_trips += static_cast<double>(company.RoundTrips() + common_trips);
@@ -289,27 +303,30 @@ void BM_Sales(benchmark::State& state) {
   state.counters["handler_docs_per_s"] = handler_rate;
   state.counters["ideal_docs_per_s"] = ideal_rate;
   state.counters["handler_vs_ideal"] = handler_rate / ideal_rate;
+  state.counters["handler_vs_ideal_median"] = Median(ratios);
   state.counters["round_trips_per_doc"] = round_trips / posted;
   state.counters["commits_per_doc"] = commits / posted;
   state.counters["queue_commits_per_doc"] = queue_commits / posted;
 }
 
-// SQLite: 400 documents; the T-SQL server: 200 (a round trip costs more).
+// SQLite: 400 documents, 7 iterations; the T-SQL server: 200 documents
+// (a round trip costs more), 3 iterations.
 [[maybe_unused]] const bool kRegistered = [] {
   struct Engine {
     const char* name;
     int documents;
     int on_server;
+    int iterations;
   };
-  std::vector<Engine> engines = {{"SQLite", 400, 0}};
-  if (!BenchServer().empty()) engines.push_back({"TSQL", 200, 1});
+  std::vector<Engine> engines = {{"SQLite", 400, 0, 7}};
+  if (!BenchServer().empty()) engines.push_back({"TSQL", 200, 1, 3});
   for (const Engine& engine : engines) {
     for (int group : {1, 50}) {
       benchmark::RegisterBenchmark(("BM_Sales/" + std::string(engine.name)).c_str(), BM_Sales)
           ->Args({engine.documents, group, engine.on_server})
           ->ArgNames({"docs", "GroupCommit", "server"})
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(3)
+          ->Iterations(engine.iterations)
           ->UseManualTime();
     }
   }
