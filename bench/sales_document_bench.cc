@@ -19,7 +19,6 @@
 // its own made for the run and dropped at its end.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +38,7 @@
 #include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
 #include "tools/demo/insert_row.h"
+#include "tools/tillsim/lag_report.h"
 
 namespace halhq {
 namespace {
@@ -211,15 +211,6 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The middle value (the mean of the two middle ones for an even count); 0
-// for none.
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Runs `transactions` on `company` as the ideal does: the queue's own one by
 // one, the documents' `group` documents to a transaction.
 void RunIdeal(db::Connection& company, const std::vector<Transaction>& transactions, int group) {
@@ -303,14 +294,15 @@ void BM_Sales(benchmark::State& state) {
   state.counters["handler_docs_per_s"] = handler_rate;
   state.counters["ideal_docs_per_s"] = ideal_rate;
   state.counters["handler_vs_ideal"] = handler_rate / ideal_rate;
-  state.counters["handler_vs_ideal_median"] = Median(ratios);
+  state.counters["handler_vs_ideal_median"] = tillsim::Percentile(ratios, 0.5);
   state.counters["round_trips_per_doc"] = round_trips / posted;
   state.counters["commits_per_doc"] = commits / posted;
   state.counters["queue_commits_per_doc"] = queue_commits / posted;
 }
 
 // SQLite: 400 documents, 7 iterations; the T-SQL server: 200 documents
-// (a round trip costs more), 3 iterations.
+// (a round trip costs more), 3 iterations. Odd counts, so the median is the
+// middle iteration's own ratio.
 [[maybe_unused]] const bool kRegistered = [] {
   struct Engine {
     const char* name;
