@@ -48,6 +48,7 @@ class CountingConnection : public db::Connection {
   }
   std::vector<db::ResultSet> QueryEach(const std::vector<std::string>& texts) override {
     ++queries_batches;
+    batched_queries += static_cast<long long>(texts.size());
     return inner_.QueryEach(texts);
   }
   std::string Backend() const override { return inner_.Backend(); }
@@ -57,10 +58,16 @@ class CountingConnection : public db::Connection {
   long long RoundTrips() const {
     return executes + queries + queries_batches + commits + rollbacks;
   }
-  void Reset() { queries = queries_batches = executes = begins = commits = rollbacks = 0; }
+  // Queries the server runs, alone or in a QueryEach batch (a server parses
+  // each of them on its own).
+  long long QueriesRun() const { return queries + batched_queries; }
+  void Reset() {
+    queries = queries_batches = batched_queries = executes = begins = commits = rollbacks = 0;
+  }
 
   long long queries = 0;
   long long queries_batches = 0;  // QueryEach calls
+  long long batched_queries = 0;  // the queries those calls held
   long long executes = 0;
   long long begins = 0;
   long long commits = 0;

@@ -10,8 +10,9 @@
 // Reported: documents per second of both and their ratio (over all
 // iterations, and the median of the iterations' own ratios, which a slow
 // spell of the machine during one side of one iteration does not move), and
-// the handler's round trips to the databases (company and Common) and
-// commits per document. The commits of the queue itself (freeing stale
+// the handler's round trips to the databases (company and Common), the
+// queries they carried (a T-SQL server parses each on its own) and commits
+// per document. The commits of the queue itself (freeing stale
 // claims, the claim: three per claim of 200) are counted apart.
 //
 // Runs on SQLite; when HALHQ_BENCH_ODBC holds an ODBC connection string (a
@@ -246,7 +247,7 @@ void BM_Sales(benchmark::State& state) {
   const int group = static_cast<int>(state.range(1));
   const bool on_server = state.range(2) != 0;
   double posted = 0, handler_seconds = 0, ideal_seconds = 0;
-  double round_trips = 0, commits = 0, queue_commits = 0;
+  double round_trips = 0, queries = 0, commits = 0, queue_commits = 0;
   std::vector<double> ratios;  // each iteration's handler rate over the ideal's
   for (auto _ : state) {
     testing::TempDir dir;
@@ -286,6 +287,8 @@ void BM_Sales(benchmark::State& state) {
     const long long common_trips = handler_store.common ? handler_store.common->RoundTrips() : 0;
     const long long common_commits = handler_store.common ? handler_store.common->commits : 0;
     round_trips += static_cast<double>(company.RoundTrips() + common_trips);
+    queries += static_cast<double>(company.QueriesRun() +
+                                   (handler_store.common ? handler_store.common->QueriesRun() : 0));
     commits += static_cast<double>(company.commits - company.queue_commits + common_commits);
     queue_commits += static_cast<double>(company.queue_commits);
   }
@@ -296,6 +299,7 @@ void BM_Sales(benchmark::State& state) {
   state.counters["handler_vs_ideal"] = handler_rate / ideal_rate;
   state.counters["handler_vs_ideal_median"] = tillsim::Percentile(ratios, 0.5);
   state.counters["round_trips_per_doc"] = round_trips / posted;
+  state.counters["queries_per_doc"] = queries / posted;
   state.counters["commits_per_doc"] = commits / posted;
   state.counters["queue_commits_per_doc"] = queue_commits / posted;
 }

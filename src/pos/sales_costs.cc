@@ -150,14 +150,48 @@ int CostDecimals(const std::string& sap_doc_no) {
   return std::isdigit(fourth) ? fourth - '0' : 3;
 }
 
+namespace {
+
+// The columns an item's STKMaster read gives.
+const std::vector<std::string>& MasterColumns() {
+  static const std::vector<std::string> columns = {
+      "RecID",       "LastCostExcl",   "LastCostIncl", "AvgCostExcl",
+      "AvgCostIncl", "RebateLastExcl", "RebateAvgExcl"};
+  return columns;
+}
+
+// A read of the shared stock branch's STKMaster rows, giving MasterColumns
+// and then `key_columns`; the caller adds which items.
+std::string MasterRead(const Session& session, std::string_view key_columns) {
+  std::string sql = "SELECT ";
+  const char* separator = "";
+  for (const std::string& column : MasterColumns()) {
+    sql.append(separator).append(column);
+    separator = ", ";
+  }
+  sql.append(key_columns);
+  return sql + " FROM STKMaster WITH (NOLOCK) WHERE CO = " + QuotedStr(session.ctx.CO) +
+         " AND Branch = " + QuotedStr(session.ctx.SHSTK);
+}
+
+}  // namespace
+
 std::string StockMasterQuery(const Session& session, const std::string& stock_code,
                              const std::string& link_code) {
-  return "SELECT RecID, LastCostExcl, LastCostIncl, AvgCostExcl, AvgCostIncl,  "
-         " RebateLastExcl, RebateAvgExcl "
-         " FROM STKMaster WITH (NOLOCK) "
-         " WHERE CO = " +
-         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK) +
-         " AND StockCode = " + QuotedStr(stock_code) + " AND LinkCode = " + QuotedStr(link_code);
+  return MasterRead(session, "") + " AND StockCode = " + QuotedStr(stock_code) +
+         " AND LinkCode = " + QuotedStr(link_code);
+}
+
+KeyedReads StockMasterReads(const Session& session, const std::vector<StockItemKey>& items) {
+  KeyedReads reads;
+  reads.columns = MasterColumns();
+  for (const StockItemKey& item : items) {
+    reads.parts.push_back({StockMasterQuery(session, item.stock_code, item.link_code),
+                           {item.stock_code, item.link_code}});
+  }
+  reads.sql = MasterRead(session, ", StockCode, LinkCode") + " AND StockCode IN (" +
+              InList(reads, 0) + ")";
+  return reads;
 }
 
 bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,

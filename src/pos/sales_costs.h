@@ -29,7 +29,9 @@
 #define HALHQ_POS_SALES_COSTS_H_
 
 #include <string>
+#include <vector>
 
+#include "core/keyed_reads.h"
 #include "core/session.h"
 #include "pos/sales_document.h"
 
@@ -78,6 +80,15 @@ bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,
 // row once for the two of them.
 std::string StockMasterQuery(const Session& session, const std::string& stock_code,
                              const std::string& link_code);
+
+// An item as its STKMaster row is keyed within a branch.
+struct StockItemKey {
+  std::string stock_code;
+  std::string link_code;
+};
+
+// The StockMasterQuery of each item, read as one query (core/keyed_reads.h).
+KeyedReads StockMasterReads(const Session& session, const std::vector<StockItemKey>& items);
 
 // Decimals of a line's cost totals from its SAPDocNo (see above).
 int CostDecimals(const std::string& sap_doc_no);

@@ -1,5 +1,7 @@
 #include "pos/sales_read_ahead.h"
 
+#include <vector>
+
 #include "core/sql_text.h"
 #include "pos/sales_costs.h"
 #include "pos/sales_line.h"
@@ -42,14 +44,18 @@ void ReadDocumentAhead(Session& session, SalesDocument& doc) {
 void ReadChecksAhead(Session& session, SalesDocument& doc) {
   doc.reads.Add(ProcessedQuery(session, doc));
   doc.reads.Add(DebtorMasterQuery(session, doc));
+  // The lines' items, and their stock on hand, each read in one query.
+  std::vector<StockItemKey> items;
+  std::vector<TStkTxan::StockPlace> places;
   for (const SalesLine& line : SalesLinesOf(doc)) {
     // The cost refresh and the item check read the same row.
-    doc.reads.Add(StockMasterQuery(session, line.StockCode, line.LinkCode));
+    items.push_back({line.StockCode, line.LinkCode});
     if (ReadsOnhand(line)) {
-      doc.reads.Add(TStkTxan::OnhandQuery(session.ctx.CO, session.ctx.SHSTK, line.StockCode,
-                                          StockWarehouse(session, doc, line.WH)));
+      places.push_back({line.StockCode, StockWarehouse(session, doc, line.WH)});
     }
   }
+  doc.reads.AddKeyed(StockMasterReads(session, items));
+  doc.reads.AddKeyed(TStkTxan::OnhandReads(session.ctx.CO, session.ctx.SHSTK, places));
   Run(session, doc);
 }
 

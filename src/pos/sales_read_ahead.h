@@ -9,7 +9,9 @@
 //                       guard, the debtor master, each line's STKMaster row
 //                       (one read for the cost refresh and the item check),
 //                       and the stock on hand of each line that posts a
-//                       movement without one.
+//                       movement without one; the lines' rows come in one
+//                       query for all the items and one for all the stock
+//                       on hand (core/keyed_reads.h), not one per line.
 //
 // A read ahead that fails holds nothing: each routine then queries and
 // reports on its own.

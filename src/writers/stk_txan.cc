@@ -14,6 +14,15 @@ void TakeMasterCost(const db::ResultSet& master, const char* column,
   if (cost <= 0) cost = master.AsDouble(0, column);
 }
 
+// The stock on hand of the branch's STKBalance rows, giving Onhand and then
+// `key_columns`; the caller adds which items.
+std::string OnhandRead(const std::string& co, const std::string& branch,
+                       std::string_view key_columns) {
+  return std::string("SELECT SUM([Onhand]) AS Onhand").append(key_columns) +
+         " FROM STKBalance WITH (NOLOCK) WHERE [CO] = " + SqlText(co) +
+         " AND [Branch] = " + SqlText(branch);
+}
+
 }  // namespace
 
 void TStkTxan::Prepare() {
@@ -24,10 +33,23 @@ void TStkTxan::Prepare() {
 
 std::string TStkTxan::OnhandQuery(const std::string& co, const std::string& branch,
                                   const std::string& stock_code, const std::string& wh) {
-  return "SELECT SUM([Onhand]) AS Onhand FROM STKBalance WITH (NOLOCK) WHERE "
-         "[CO] = " +
-         SqlText(co) + " AND [Branch] = " + SqlText(branch) + " AND [StockCode] = " +
-         SqlText(stock_code) + " AND [WH] = " + SqlText(wh);
+  return OnhandRead(co, branch, "") + " AND [StockCode] = " + SqlText(stock_code) +
+         " AND [WH] = " + SqlText(wh);
+}
+
+KeyedReads TStkTxan::OnhandReads(const std::string& co, const std::string& branch,
+                                 const std::vector<StockPlace>& places) {
+  KeyedReads reads;
+  reads.columns = {"Onhand"};
+  reads.aggregate = true;
+  for (const StockPlace& place : places) {
+    reads.parts.push_back(
+        {OnhandQuery(co, branch, place.stock_code, place.wh), {place.stock_code, place.wh}});
+  }
+  reads.sql = OnhandRead(co, branch, ", [StockCode], [WH]") + " AND [StockCode] IN (" +
+              InList(reads, 0) + ") AND [WH] IN (" + InList(reads, 1) +
+              ") GROUP BY [StockCode], [WH]";
+  return reads;
 }
 
 db::ResultSet TStkTxan::Read(const std::string& sql) const {

@@ -39,8 +39,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/db/connection.h"
+#include "core/keyed_reads.h"
 #include "core/read_ahead.h"
 #include "writers/writer_result.h"
 
@@ -59,6 +61,14 @@ class TStkTxan {
   // The on-hand lookup's query for an item in a warehouse.
   static std::string OnhandQuery(const std::string& co, const std::string& branch,
                                  const std::string& stock_code, const std::string& wh);
+  // An item in a warehouse, as the on-hand lookup finds it.
+  struct StockPlace {
+    std::string stock_code;
+    std::string wh;
+  };
+  // The OnhandQuery of each place, read as one query (core/keyed_reads.h).
+  static KeyedReads OnhandReads(const std::string& co, const std::string& branch,
+                                const std::vector<StockPlace>& places);
   std::string GenerateSQL();
   const std::string& ReturnSQL() const { return return_sql_; }
 

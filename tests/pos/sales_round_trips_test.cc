@@ -1,9 +1,9 @@
 // What a sales document costs the databases when the server posts it through
-// the trigger queue: a handful of round trips whatever its number of lines,
-// and one commit, the cost refresh included; a document that fails after its
-// refresh still leaves the refreshed costs, committed on their own only when
-// they change something; reads held for a claim set are read again by the
-// next one. Counted on the real databases through counting connections.
+// the trigger queue: a handful of round trips and queries whatever its number
+// of lines, and one commit, the cost refresh included; a document that fails
+// after its refresh still leaves the refreshed costs, committed on their own
+// only when they change something; reads held for a claim set are read again
+// by the next one. Counted on the real databases through counting connections.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,9 +16,11 @@
 namespace halhq::testing {
 namespace {
 
-// Round trips (company and Common) and commits of one handler call.
+// Round trips (company and Common), the queries they carried and commits of
+// one handler call.
 struct Cost {
   long long round_trips = 0;
+  long long queries = 0;
   long long commits = 0;
 };
 
@@ -38,9 +40,10 @@ class CountedPosting {
     TriggerHandlers handlers = DefaultTriggerHandlers();
     TriggerHandler sales = handlers.sales;
     handlers.sales = [&, sales](Session& session) {
-      const long long trips = RoundTrips(), commits = Commits();
+      const long long trips = RoundTrips(), queries = Queries(), commits = Commits();
       const bool result = sales(session);
-      costs[session.trig.TrigDocNo] = {RoundTrips() - trips, Commits() - commits};
+      costs[session.trig.TrigDocNo] = {RoundTrips() - trips, Queries() - queries,
+                                       Commits() - commits};
       if (after_each) after_each();
       return result;
     };
@@ -48,6 +51,7 @@ class CountedPosting {
   }
 
   long long RoundTrips() const { return company_->RoundTrips() + common_->RoundTrips(); }
+  long long Queries() const { return company_->QueriesRun() + common_->QueriesRun(); }
   long long Commits() const { return company_->commits + common_->commits; }
 
   std::map<std::string, Cost> costs;
@@ -70,18 +74,23 @@ TEST(SalesRoundTripsTest, TenAndThirtyLinesCostTheSameFewRoundTripsAndOneCommit)
   PosFixture f;
   // The first document of a claim set reads what the claim set holds.
   f.AddDocument(Sale("FIRST", 1));
+  f.AddDocument(Sale("TWO", 2));
   f.AddDocument(Sale("TEN", 10));
   f.AddDocument(Sale("THIRTY", 30));
   CountedPosting counted(f);
 
   counted.RunQueue();
 
-  for (const char* doc_no : {"FIRST", "TEN", "THIRTY"}) {
+  for (const char* doc_no : {"FIRST", "TWO", "TEN", "THIRTY"}) {
     ASSERT_EQ(f.TriggerStatus(doc_no), "9") << doc_no << ": " << f.TriggerMessage(doc_no);
     EXPECT_LE(counted.costs[doc_no].round_trips, 10) << doc_no;
     EXPECT_EQ(counted.costs[doc_no].commits, 1) << doc_no;
   }
   EXPECT_EQ(counted.costs["TEN"].round_trips, counted.costs["THIRTY"].round_trips);
+  // The lines' items and stock on hand are one query each, not one per item:
+  // two items cost the servers as many queries as four.
+  EXPECT_EQ(counted.costs["TWO"].queries, counted.costs["TEN"].queries);
+  EXPECT_EQ(counted.costs["TEN"].queries, counted.costs["THIRTY"].queries);
   // Posted with the costs refreshed from head office's masters, in the same
   // transaction: BREAD700 at 12.40 and MILK2L at 21.10.
   EXPECT_DOUBLE_EQ(f.Number("SELECT SUM([TotalCostExcl]) FROM DOCDetails WHERE [DocNo] = 'TEN' "
