@@ -32,12 +32,10 @@ std::string Folded(const std::vector<std::string>& key) {
 }  // namespace
 
 std::string InList(const KeyedReads& reads, size_t k) {
-  std::string list;
-  for (const KeyedReads::Part& part : reads.parts) {
-    if (!list.empty()) list += ',';
-    list += QuotedStr(part.key.at(k));
-  }
-  return list;
+  std::vector<std::string> values;
+  values.reserve(reads.parts.size());
+  for (const KeyedReads::Part& part : reads.parts) values.push_back(part.key.at(k));
+  return QuotedList(values, static_cast<int>(values.size()) - 1);
 }
 
 bool KeysAreDealable(const KeyedReads& reads) {

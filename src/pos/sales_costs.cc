@@ -142,16 +142,6 @@ void Apply(db::ResultSet& rows, size_t row, const RowChanges& changes) {
   for (const auto& [column, text] : changes.fields) rows.SetField(row, column, text);
 }
 
-}  // namespace
-
-int CostDecimals(const std::string& sap_doc_no) {
-  if (IsBlank(sap_doc_no) || sap_doc_no.size() < 4) return 3;
-  const unsigned char fourth = static_cast<unsigned char>(sap_doc_no[3]);
-  return std::isdigit(fourth) ? fourth - '0' : 3;
-}
-
-namespace {
-
 // The columns an item's STKMaster read gives.
 const std::vector<std::string>& MasterColumns() {
   static const std::vector<std::string> columns = {
@@ -163,18 +153,26 @@ const std::vector<std::string>& MasterColumns() {
 // A read of the shared stock branch's STKMaster rows, giving MasterColumns
 // and then `key_columns`; the caller adds which items.
 std::string MasterRead(const Session& session, std::string_view key_columns) {
-  std::string sql = "SELECT ";
-  const char* separator = "";
-  for (const std::string& column : MasterColumns()) {
-    sql.append(separator).append(column);
-    separator = ", ";
-  }
-  sql.append(key_columns);
-  return sql + " FROM STKMaster WITH (NOLOCK) WHERE CO = " + QuotedStr(session.ctx.CO) +
-         " AND Branch = " + QuotedStr(session.ctx.SHSTK);
+  static const std::string select = [] {
+    std::string list = "SELECT ";
+    const char* separator = "";
+    for (const std::string& column : MasterColumns()) {
+      list.append(separator).append(column);
+      separator = ", ";
+    }
+    return list;
+  }();
+  return select + std::string(key_columns) + " FROM STKMaster WITH (NOLOCK) WHERE CO = " +
+         QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK);
 }
 
 }  // namespace
+
+int CostDecimals(const std::string& sap_doc_no) {
+  if (IsBlank(sap_doc_no) || sap_doc_no.size() < 4) return 3;
+  const unsigned char fourth = static_cast<unsigned char>(sap_doc_no[3]);
+  return std::isdigit(fourth) ? fourth - '0' : 3;
+}
 
 std::string StockMasterQuery(const Session& session, const std::string& stock_code,
                              const std::string& link_code) {
