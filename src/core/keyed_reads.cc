@@ -1,5 +1,6 @@
 #include "core/keyed_reads.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -33,8 +34,10 @@ std::string Folded(const std::vector<std::string>& key) {
 
 std::string InList(const KeyedReads& reads, size_t k) {
   std::vector<std::string> values;
-  values.reserve(reads.parts.size());
-  for (const KeyedReads::Part& part : reads.parts) values.push_back(part.key.at(k));
+  for (const KeyedReads::Part& part : reads.parts) {
+    const std::string& value = part.key.at(k);
+    if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(value);
+  }
   return QuotedList(values, static_cast<int>(values.size()) - 1);
 }
 

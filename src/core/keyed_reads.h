@@ -52,8 +52,8 @@ struct KeyedReads {
   bool aggregate = false;
 };
 
-// The `k`th key value of every part, quoted and separated by commas: the
-// list of an IN (...) that finds the rows of every part.
+// The `k`th key value of every part, each value once, quoted and separated
+// by commas: the list of an IN (...) that finds the rows of every part.
 std::string InList(const KeyedReads& reads, size_t k);
 
 // True when the parts' keys can be told apart under any collation: each

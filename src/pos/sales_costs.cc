@@ -1,5 +1,8 @@
 #include "pos/sales_costs.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cctype>
 #include <initializer_list>
 #include <string>
@@ -153,15 +156,7 @@ const std::vector<std::string>& MasterColumns() {
 // A read of the shared stock branch's STKMaster rows, giving MasterColumns
 // and then `key_columns`; the caller adds which items.
 std::string MasterRead(const Session& session, std::string_view key_columns) {
-  static const std::string select = [] {
-    std::string list = "SELECT ";
-    const char* separator = "";
-    for (const std::string& column : MasterColumns()) {
-      list.append(separator).append(column);
-      separator = ", ";
-    }
-    return list;
-  }();
+  static const std::string select = fmt::format("SELECT {}", fmt::join(MasterColumns(), ", "));
   return select + std::string(key_columns) + " FROM STKMaster WITH (NOLOCK) WHERE CO = " +
          QuotedStr(session.ctx.CO) + " AND Branch = " + QuotedStr(session.ctx.SHSTK);
 }

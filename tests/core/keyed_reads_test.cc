@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{"CAF\xc3\x89", "W1", "2"}, {"B2", "W1", "5"}},
              {{"CAF\xc3\x89", "W1"}, {"B2", "W1"}},
              1}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace halhq::testing
