@@ -8,7 +8,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitServiceNotProcessed = 1;  // --once: a service was skipped
 inline constexpr int kExitStartUpFailed = 2;
 inline constexpr int kExitOtherInstance = 3;
-inline constexpr int kExitUsage = 64;
+inline constexpr int kExitUsage = 64;   // sysexits EX_USAGE: a wrong command line
+inline constexpr int kExitConfig = 78;  // sysexits EX_CONFIG: the configuration is wrong
 
 }  // namespace halhq::app
 
