@@ -26,15 +26,16 @@ void DailyLogFile::Write(const std::string& line) {
   LocalTime now = clock_.Now();
   std::string name = fmt::format("{}halHQServer-{:08d}.log", env_->LogsPath, DayNumber(now));
   if (name != file_name_) Open(name);
-  if (file_) file_ << line << std::endl;
+  if (file_) WriteAll(file_.get(), line + "\n");
 }
 
+// A symbolic link planted as the day's file is not followed: the day's lines
+// then go to standard output (or the window) alone.
 void DailyLogFile::Open(const std::string& name) {
-  file_.close();
-  file_.clear();
   std::error_code ec;
   fs::create_directories(env_->LogsPath, ec);
-  file_.open(name, std::ios::app);
+  std::string error;
+  file_ = OpenOwnFile(name, OwnFileUse::kAppend, 0644, &error);
   file_name_ = name;
   if (!file_) complain_("Cannot write the log file " + name);
   DeleteOldFiles();

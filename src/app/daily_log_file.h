@@ -7,12 +7,12 @@
 #ifndef HALHQ_APP_DAILY_LOG_FILE_H_
 #define HALHQ_APP_DAILY_LOG_FILE_H_
 
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "core/clock.h"
 #include "core/environment.h"
+#include "core/own_file.h"
 
 namespace halhq::app {
 
@@ -38,7 +38,7 @@ class DailyLogFile {
   std::function<void(const std::string&)> complain_;
   const Environment* env_ = nullptr;
   std::string file_name_;
-  std::ofstream file_;
+  FileHandle file_;
 };
 
 }  // namespace halhq::app

@@ -1,12 +1,12 @@
 #include "app/launch.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include "core/clock.h"
 #include "core/config_file.h"
 #include "core/init_globals.h"
+#include "core/program_folder.h"
 
 namespace halhq::app {
 
@@ -20,10 +20,12 @@ StartOptions OptionsFrom(const CommandLine& cl) {
   return options;
 }
 
+bool CheckProgramFolder(const StartOptions& options, std::string* message) {
+  return PrepareProgramFolder(ProgramFolder(options.program_file, options.home_dir), message);
+}
+
 bool TakeInstanceLock(InstanceLock& lock, const StartOptions& options, std::string* message) {
   std::string folder = ProgramFolder(options.program_file, options.home_dir);
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
   const LocalTime now = SystemClock().Now();
   lock.Describe(
       {0, DateText(now) + " " + TimeText(now), options.program_file, options.config_file});

@@ -13,7 +13,13 @@ namespace halhq::app {
 // HALHQ_CONFIG, else the fixed place), category and AUTO.
 StartOptions OptionsFrom(const CommandLine& cl);
 
-// Takes the lock of the program folder (created when missing), ending an
+// Makes the program folder and its LOGS/, SQL/ and TEMP/ where missing and
+// checks that no other user may write them (core/program_folder.h). False,
+// with the message naming the folder and its mode, when one is refused: the
+// server must not start.
+bool CheckProgramFolder(const StartOptions& options, std::string* message);
+
+// Takes the lock of the program folder (after CheckProgramFolder), ending an
 // older instance of this program after saying on standard error which one
 // (pid, start, configuration). The lock file then says who holds it. False
 // when another process holds it.

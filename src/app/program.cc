@@ -36,8 +36,12 @@ int RunHeadlessProgram(const CommandLine& cl) {
     return kExitOk;
   }
   StartOptions options = OptionsFrom(cl);
-  InstanceLock lock;
   std::string message;
+  if (!CheckProgramFolder(options, &message)) {
+    std::cerr << "halHQServer: " << message << std::endl;
+    return kExitConfig;
+  }
+  InstanceLock lock;
   bool locked = TakeInstanceLock(lock, options, &message);
   if (!message.empty()) std::cerr << "halHQServer: " << message << std::endl;
   if (!locked) return kExitOtherInstance;

@@ -22,8 +22,13 @@ int RunWindowProgram(int& argc, char** argv) {
     return kExitUsage;
   }
   StartOptions options = OptionsFrom(cl);
-  InstanceLock lock;
   std::string message;
+  if (!CheckProgramFolder(options, &message)) {
+    std::cerr << "halHQServer: " << message << std::endl;
+    QMessageBox::critical(nullptr, "HALCYON : Head Office Server", ToQt(message));
+    return kExitConfig;
+  }
+  InstanceLock lock;
   bool locked = TakeInstanceLock(lock, options, &message);
   if (!message.empty()) std::cerr << "halHQServer: " << message << std::endl;
   if (!locked) {

@@ -1,10 +1,10 @@
 #include "core/exec_sql.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 #include "core/log.h"
+#include "core/own_file.h"
 #include "core/system_error.h"
 
 namespace halhq {
@@ -24,11 +24,15 @@ struct Executor {
 // The workers of a parallel cycle share the error files.
 std::mutex error_file_mutex;
 
+// A file that cannot be written (a symbolic link planted in its place is
+// never followed) leaves the error to the message alone.
 void SaveErrorFile(const std::string& path, const std::string& text) {
   std::lock_guard<std::mutex> lock(error_file_mutex);
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  std::string error;
+  FileHandle file = OpenOwnFile(path, OwnFileUse::kTruncate, 0644, &error);
+  if (file) WriteAll(file.get(), text);
 }
 
 bool Run(Session& session, int memo_no, const Executor& ex) {

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <sstream>
 
+#include "core/own_file.h"
 #include "core/sql_text.h"
 #include "core/stable_hash.h"
 #include "core/synced_file.h"
@@ -12,7 +12,7 @@
 namespace halhq {
 
 OwnClaims::OwnClaims(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
+  std::istringstream in(ReadOwnFile(path_).text);
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     long long token = 0;

@@ -28,7 +28,8 @@ inline constexpr const char* kOwnClaimsFileName = "halHQServer.claims";
 
 class OwnClaims {
  public:
-  // Reads `path`; a missing file holds no token, unreadable lines are skipped.
+  // Reads `path`; a missing or unreadable file (a symbolic link is never
+  // followed) holds no token, unreadable lines are skipped.
   explicit OwnClaims(std::string path);
 
   // The key of a store's queue.

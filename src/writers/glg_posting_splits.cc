@@ -1,7 +1,6 @@
 // TGlgPosting: the split rows a till leaves in TempGLGSplits of the local
 // till database, and the deletion of the split set once it is posted.
-#include <fstream>
-
+#include "core/own_file.h"
 #include "core/sql_text.h"
 #include "writers/glg_posting.h"
 #include "writers/own_transaction.h"
@@ -79,8 +78,9 @@ void TGlgPosting::DeleteSplits() {
       RollbackAfter(*local_db_, e.what());
     }
   }
-  std::ofstream("SQLLocal.TXT", std::ios::binary | std::ios::trunc)
-      << statement;
+  std::string error;
+  FileHandle file = OpenOwnFile("SQLLocal.TXT", OwnFileUse::kTruncate, 0644, &error);
+  if (file) WriteAll(file.get(), statement);
 }
 
 }  // namespace halhq

@@ -75,5 +75,19 @@ TEST_F(DailyLogFileTest, AFolderThatCannotBeWrittenIsSaid) {
             "Cannot write the log file " + env.LogsPath + "halHQServer-20250302.log");
 }
 
+// A symbolic link planted as the day's file is not followed: the lines are
+// not written through it, and that is said.
+TEST_F(DailyLogFileTest, ASymbolicLinkAsTheDaysFileIsNotFollowed) {
+  const std::string target = dir.File("elsewhere");
+  std::ofstream(target) << "someone else's";
+  std::filesystem::create_directories(env.LogsPath);
+  std::filesystem::create_symlink(target, env.LogsPath + "halHQServer-20250302.log");
+  file.Watch(env);
+  file.Write("line");
+  EXPECT_EQ(ReadFile(target), "someone else's");
+  EXPECT_EQ(complaints, std::vector<std::string>{"Cannot write the log file " + env.LogsPath +
+                                                 "halHQServer-20250302.log"});
+}
+
 }  // namespace
 }  // namespace halhq::app

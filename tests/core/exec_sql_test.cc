@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/sql_batch.h"
 #include "core/sql_text.h"
 #include "support/session_fixture.h"
@@ -54,6 +57,20 @@ TEST_F(ExecSqlTest, SecondFailureReplacesErrorFile) {
   Add("INSERT INTO Missing2 ([A]) VALUES ('2')", "new");
   EXPECT_FALSE(hal_ExecSQL(f_.session, 1));
   EXPECT_EQ(ReadFile(HalErrorFile()), "INSERT INTO Missing2 ([A]) VALUES ('2') ;");
+}
+
+// A symbolic link planted as the error file is not followed: the failed
+// batch's text never reaches the file it names.
+TEST_F(ExecSqlTest, ErrorFileThatIsASymbolicLinkIsNotFollowed) {
+  const std::string target = f_.session.env.ExePath + "elsewhere.txt";
+  std::ofstream(target) << "someone else's";
+  std::filesystem::create_directories(f_.session.env.ExePath + "SQL");
+  std::filesystem::create_symlink(target, HalErrorFile());
+  Add("INSERT INTO Missing1 ([A]) VALUES ('1')", "NEW");
+  EXPECT_FALSE(hal_ExecSQL(f_.session, 1));
+  EXPECT_EQ(ReadFile(target), "someone else's");
+  EXPECT_TRUE(std::filesystem::is_symlink(HalErrorFile()));
+  ASSERT_EQ(f_.ui.boxes.size(), 1u);  // the failure is still reported
 }
 
 TEST_F(ExecSqlTest, NewMarkerInAnyCaseStartsNewBatch) {
