@@ -132,6 +132,16 @@ void ReadReconcile(Session& session, const IniFile& ini) {
   session.env.Reconcile.At = at;
 }
 
+// AllowedHosts= of the [Infinity] section: host names separated by commas,
+// each trimmed; blank items are left out.
+void ReadInfinity(const IniFile& ini, InfinityPlatformSettings& infinity) {
+  infinity = InfinityPlatformSettings{};
+  std::stringstream list(ini.Setting("Infinity", "AllowedHosts", ""));
+  for (std::string host; std::getline(list, host, ',');) {
+    if (!IsBlank(host)) infinity.AllowedHosts.push_back(Trim(host));
+  }
+}
+
 void ReadKeys(const IniFile& ini, Environment& env) {
   env.SystemFormat = ini.Setting("System", "Format", "A");
   ReadDb(ini, "Common", env.Common);
@@ -182,6 +192,7 @@ bool ReadConfigFile(Session& session, const std::string& path) {
   session.env.GroupCommit =
       std::max(1, ReadNumber(session, ini, "System", "GroupCommit", Environment{}.GroupCommit));
   ReadReconcile(session, ini);
+  ReadInfinity(ini, session.env.Infinity);
   session.env.ConfigFile = path;
   DeriveValues(session);
   return true;

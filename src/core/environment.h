@@ -5,6 +5,7 @@
 #define HALHQ_CORE_ENVIRONMENT_H_
 
 #include <string>
+#include <vector>
 
 namespace halhq {
 
@@ -69,6 +70,16 @@ struct AlertSettings {
   int WebhookTimeoutSeconds = 5;
 };
 
+// The configuration file's [Infinity] section: the hosts the loyalty
+// platform may be reached at. The platform's address is each store's
+// parameter SYS 211 (store data), so the head office can pin it here.
+//
+//   [Infinity]
+//   AllowedHosts=rewards.example.com, rewards2.example.com   ; blank or absent: any https host
+struct InfinityPlatformSettings {
+  std::vector<std::string> AllowedHosts;  // trimmed, none blank
+};
+
 // The configuration file's [Reconcile] section: the time of day after which
 // the server without a window reconciles the day before, once a day.
 //
@@ -105,6 +116,7 @@ struct Environment {
   std::string ServicePswd;
 
   AlertSettings Alerts;
+  InfinityPlatformSettings Infinity;
   ReconcileSettings Reconcile;
 
   // [System] QueryTimeout: DbSettings::TimeoutSeconds of every connection

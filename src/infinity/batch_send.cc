@@ -10,6 +10,8 @@
 #include "core/stamps.h"
 #include "infinity/batch_payload.h"
 #include "infinity/json_wire.h"
+#include "infinity/platform_address.h"
+#include "infinity/text_excerpt.h"
 
 namespace halhq {
 namespace {
@@ -31,7 +33,7 @@ bool si_InsertInfinityLog(Session& session, const InfinityRun& run, const std::s
              Column("LogDate", ServerDate(session)) + ", " + Column("DocNo", run.DocNo) + ", " +
              Column("TxTp", run.TxTp) + ", " + QuotedStr(request) + ", " + QuotedStr(response) +
              ", " + QuotedStr(error) + ", " + Column("APIEndpoint", endpoint) + ", " +
-             Column("BaseURL", MaskSecret(run.BaseURL, run.Password)) + ", " +
+             Column("BaseURL", ShownAddress(run.BaseURL, run.Password)) + ", " +
              Column("XUsername", run.Username) + ", " + QuotedStr(password_mask) + ", " +
              Column("XPlatformType", run.PlatformType) + ", " + Column("CardNo", run.CardNo) +
              " )",
@@ -39,7 +41,12 @@ bool si_InsertInfinityLog(Session& session, const InfinityRun& run, const std::s
   return hal_ExecSQL(session, 1);
 }
 
-// The post of a built batch; the platform's texts come back masked.
+// A text from the platform as it may be kept: masked, then bounded.
+std::string Kept(const std::string& text, const InfinityRun& run) {
+  return TextExcerpt(MaskSecret(text, run.Password), kReplyExcerptBytes);
+}
+
+// The post of a built batch; the platform's texts come back masked and bounded.
 bool Send(Session& session, InfinityRun& run, const nlohmann::ordered_json& batch,
           const InfinityTimeouts& timeouts, std::string& error) {
   TInfinityAPI api(timeouts);  // si_InitObject: the client cannot fail to be made
@@ -47,29 +54,21 @@ bool Send(Session& session, InfinityRun& run, const nlohmann::ordered_json& batc
   api.SetUsername(run.Username);
   api.SetPassword(run.Password);
   api.SetPlatformType(run.PlatformType);
-  const std::string shown_url = MaskSecret(run.BaseURL, run.Password);
+  api.SetAllowedHosts(session.env.Infinity.AllowedHosts);
+  const std::string shown_url = ShownAddress(run.BaseURL, run.Password);
   LogLine(session, "Committing JSON Payload to Infinity Platform: " + shown_url, 0, 2);
   const bool accepted = api.TransactionBatch(batch);
-  run.Response = MaskSecret(api.LastResponse(), run.Password);
+  run.Response = Kept(api.LastResponse(), run);
   if (accepted) {
     LogLine(session, "Successfully Committed JSON Payload to: " + shown_url, 0, 2);
     return true;
   }
-  error = MaskSecret(api.LastErrorMessage(), run.Password);
+  error = Kept(api.LastErrorMessage(), run);
   si_InsertInfinityLog(session, run, run.Payload, run.Response, error, "Transaction Batch");
   return false;
 }
 
 }  // namespace
-
-std::string MaskSecret(std::string text, const std::string& secret) {
-  if (secret.empty()) return text;
-  for (size_t at = text.find(secret); at != std::string::npos;
-       at = text.find(secret, at + std::char_traits<char>::length(kPasswordMask))) {
-    text.replace(at, secret.size(), kPasswordMask);
-  }
-  return text;
-}
 
 bool si_InfinityUpdates(Session& session, InfinityRun& run, const db::ResultSet& triggers,
                         const InfinityTimeouts& timeouts, std::string& error) {

@@ -11,8 +11,16 @@
 // The platform password never appears in a log line, the log table or a
 // trigger's message: the XPassword column holds "********" (empty when no
 // password is set) and any copy of the password in the platform's answer,
-// its error text or the base URL is replaced by the same mask. Texts are cut
-// to their column's width without splitting a character.
+// its error text or the base URL is replaced by the same mask. What the
+// platform sent (its answer, an error text holding it) and the base URL,
+// which comes from store data, are stored and logged only as bounded
+// excerpts (text_excerpt.h: control characters escaped, invalid UTF-8 never
+// passed on, at most 4096 bytes; the base URL at most 256). Texts are cut to
+// their column's width without splitting a character.
+//
+// The client is held to the hosts of the configuration's [Infinity]
+// AllowedHosts (environment.h); a refused address or header is a failed send
+// like any other, with its refusal as the error (infinity_api.h).
 #ifndef HALHQ_INFINITY_BATCH_SEND_H_
 #define HALHQ_INFINITY_BATCH_SEND_H_
 
@@ -22,14 +30,9 @@
 #include "core/session.h"
 #include "infinity/infinity_api.h"
 #include "infinity/infinity_run.h"
+#include "infinity/secret_mask.h"
 
 namespace halhq {
-
-// The mask written in place of the platform password.
-inline constexpr const char* kPasswordMask = "********";
-
-// `text` with every copy of the (non-empty) `secret` replaced by the mask.
-std::string MaskSecret(std::string text, const std::string& secret);
 
 // Builds and posts the payload of `triggers` with the run's settings. True
 // when the platform accepted it; run.Response then holds its answer. False

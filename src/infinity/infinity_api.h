@@ -6,11 +6,21 @@
 //   TInfinityAPI api(timeouts);
 //   api.SetBaseURL("https://rewards.example.com/api");
 //   api.SetUsername("store1");  api.SetPassword(secret);  api.SetPlatformType("POS");
+//   api.SetAllowedHosts({"rewards.example.com"});   // [Infinity] AllowedHosts
 //   if (!api.TransactionBatch(batch)) log(api.LastErrorMessage());
 //
 // Every request carries the headers Content-Type "application/json",
 // X-USERNAME, X-PASSWORD and X-PLATFORM-TYPE, sent unchanged. The URL is the
 // base URL and the resource joined by one "/". Redirects are not followed.
+//
+// Before any connection the address must pass the platform address check
+// (platform_address.h: https, plain http only to a loopback address, a host
+// of the allowed ones; a blank base URL is refused with the reason "no
+// address is set"), and no header value may hold a control character (a CR
+// or LF would start a header line of its own); the value is never shown:
+//   Infinity platform header X-USERNAME (SYS 212) refused: it holds a control character
+// A refused request is a failure like any other: false, LastErrorMessage =
+// the refusal, LastResponse = "".
 //
 // Outcome of a post:
 //   2xx                       true;  LastResponse = body, LastErrorMessage = ""
@@ -18,14 +28,23 @@
 //   no answer (refused, time-out, DNS ...)
 //                             false; LastErrorMessage = the transport's message,
 //                                    LastResponse = the body received so far
+//   a reply longer than kMaxReplyBytes
+//                             false; reading stops there (memory stays bounded);
+//                                    LastErrorMessage = "Request failed: 200 reply larger
+//                                    than 1048576 bytes, cut off: <excerpt of its first
+//                                    1024 bytes>" (text_excerpt.h),
+//                                    LastResponse = ""
 // Both texts are cleared when a post starts.
 //
 // Time-outs: a connection must be made within `connect_ms` and the whole
 // exchange (connect, send, answer) must end within `total_ms`; a platform
 // that accepts the connection and never answers costs at most `total_ms`.
+// The server's certificate is checked (the system's trusted CAs); the client
+// speaks nothing but https and http, whatever the address says.
 #ifndef HALHQ_INFINITY_INFINITY_API_H_
 #define HALHQ_INFINITY_INFINITY_API_H_
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -33,6 +52,11 @@
 #include <vector>
 
 namespace halhq {
+
+struct CheckedAddress;
+
+// The longest reply read.
+inline constexpr size_t kMaxReplyBytes = 1048576;
 
 struct InfinityTimeouts {
   long connect_ms = 10000;
@@ -54,6 +78,8 @@ class TInfinityAPI {
   void SetUsername(const std::string& value);
   void SetPassword(const std::string& value);
   void SetPlatformType(const std::string& value);
+  // The hosts the platform may be reached at; empty: any https host.
+  void SetAllowedHosts(std::vector<std::string> hosts) { allowed_hosts_ = std::move(hosts); }
 
   const std::string& LastResponse() const { return FLastResponse; }
   const std::string& LastErrorMessage() const { return FLastErrorMessage; }
@@ -74,8 +100,12 @@ class TInfinityAPI {
   bool Post(const std::string& resource, const nlohmann::ordered_json& body);
   void SetHeader(const std::string& name, const std::string& value);
   std::string Url(const std::string& resource) const;
+  // "" with *address filled when the request may be made, else the
+  // refusal of its address or of a header.
+  std::string Refusal(const std::string& resource, CheckedAddress* address) const;
 
   InfinityTimeouts timeouts_;
+  std::vector<std::string> allowed_hosts_;
   std::vector<std::pair<std::string, std::string>> headers_;  // in the order first set
   std::string FBaseURL;
   std::string FUsername;

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/config_file.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
 #include "infinity/accepted_batch.h"
 #include "infinity/infinity_fixture.h"
+#include "support/recording_operator.h"
 #include "support/table_changes.h"
 
 namespace halhq {
@@ -212,6 +214,112 @@ TEST_F(BatchRunTest, PasswordNeverShowsAndPlatformTextIsStoredWhole) {
   for (const std::string& box : ui.boxes) {
     EXPECT_EQ(box.find(testing::kPlatformPassword), std::string::npos) << box;
   }
+}
+
+// Addresses in a store's SYS 211 that point at this machine's files or
+// services: nothing of the target reaches the log table, a trigger's message
+// or the log, and nothing is connected to.
+TEST_F(BatchRunTest, AddressOfAFileOrAnotherServiceIsRefusedAndReadsNothing) {
+  const std::string file = dir.File("MSHelp16.cnf");
+  const std::string marker = "MARKER-Pswd-of-Common-91d3";
+  std::ofstream(file) << "[Common]\nPswd=" << marker << "\n";
+  testing::IdleListener listener;
+  const std::string local = "127.0.0.1:" + IntToStr(listener.Port());
+  struct RefusedCase {
+    std::string address;
+    std::string scheme;
+  };
+  const std::vector<RefusedCase> cases = {{"file://" + file + "?", "file"},
+                                          {"file://" + file + "#", "file"},
+                                          {"gopher://" + local + "/_SET%20owned%201", "gopher"},
+                                          {"dict://" + local + "/info", "dict"},
+                                          {"ftp://" + local + "/", "ftp"}};
+  int n = 0;
+  for (const RefusedCase& c : cases) {
+    const std::string doc_no = "INV00" + IntToStr(++n);
+    AddCashSale(doc_no, "08:0" + IntToStr(n) + ":00");
+    SetParam("SYS", 211, c.address);
+    Run();
+    const std::string refusal = "Infinity platform address SYS 211 \"" + c.address +
+                                "\" refused: scheme \"" + c.scheme +
+                                "\" is not allowed (only https, and http to a loopback address)";
+    EXPECT_EQ(TriggerState(doc_no), "5|Failed to Process Transaction Batch - " + refusal);
+    EXPECT_EQ(Scalar("SELECT [APIErrorMsg] FROM SysInfinityLogs WHERE [DocNo] = " +
+                     QuotedStr(doc_no)),
+              refusal);
+    EXPECT_EQ(Scalar("SELECT [APIResponse] FROM SysInfinityLogs WHERE [DocNo] = " +
+                     QuotedStr(doc_no)),
+              "");
+    EXPECT_FALSE(listener.Connected()) << c.address;
+  }
+  EXPECT_EQ(LogRows(), IntToStr(n));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SysInfinityLogs WHERE [APIRequestbody] LIKE '%MARKER%' "
+                   "OR [APIResponse] LIKE '%MARKER%' OR [APIErrorMsg] LIKE '%MARKER%' OR "
+                   "[BaseURL] LIKE '%MARKER%'"),
+            "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SvrHQTrig WHERE [ReturnMsg] LIKE '%MARKER%'"), "0");
+  EXPECT_FALSE(AnyLineHolds(marker));
+  EXPECT_TRUE(platform.Requests().empty());
+}
+
+// A 5 MB answer of the platform: the batch fails and what is kept of the
+// answer is a cleaned excerpt of its start, a few KB at most.
+TEST_F(BatchRunTest, OversizedAnswerFailsTheBatchAndOnlyAnExcerptIsKept) {
+  platform.body = std::string("{\"echo\":\"") + testing::kPlatformPassword + "\r\n\x1b]0;\xfe";
+  platform.reply_bytes = 5 * 1024 * 1024;
+  AddCashSale("INV001", "08:00:00");
+  Run();
+  const std::string head = "Request failed: 200 reply larger than 1048576 bytes, cut off: "
+                           "{\"echo\":\"********\\r\\n\\x1B]0;\\xFExxx";
+  const std::string message = Scalar("SELECT [ReturnMsg] FROM SvrHQTrig WHERE [DocNo] = 'INV001'");
+  EXPECT_EQ(TriggerState("INV001").rfind("5|Failed to Process Transaction Batch - " + head, 0), 0u)
+      << message.substr(0, 200);
+  EXPECT_LE(message.size(), 1024u);
+  const std::string error = LogColumn("APIErrorMsg");
+  EXPECT_EQ(error.rfind(head, 0), 0u) << error.substr(0, 200);
+  EXPECT_LT(error.size(), 1200u);
+  EXPECT_EQ(error.substr(error.size() - 24), " ...[cut: 1048576 bytes]");
+  EXPECT_EQ(LogColumn("APIResponse"), "");
+}
+
+// The head office pins the platform in its configuration: a store whose
+// SYS 211 names another host sends nothing.
+TEST_F(BatchRunTest, AllowedHostsOfTheConfigurationRefuseAnotherHost) {
+  const std::string config = dir.File("MSHelp16.cnf");
+  std::ofstream(config) << "[Common]\nHost=x\n[Infinity]\n"
+                           "AllowedHosts= rewards.example.com , ,backup.example.com ; the platform\n";
+  testing::RecordingOperator config_ui;
+  Session reader{config_ui, clock};
+  ASSERT_TRUE(ReadConfigFile(reader, config));
+  EXPECT_EQ(reader.env.Infinity.AllowedHosts,
+            (std::vector<std::string>{"rewards.example.com", "backup.example.com"}));
+  session.env.Infinity = reader.env.Infinity;
+  AddCashSale("INV001", "08:00:00");
+  Run();
+  EXPECT_TRUE(platform.Requests().empty());
+  EXPECT_EQ(TriggerState("INV001"),
+            "5|Failed to Process Transaction Batch - Infinity platform address SYS 211 \"" +
+                platform.BaseURL() +
+                "\" refused: host \"127.0.0.1\" is not in [Infinity] "
+                "AllowedHosts=rewards.example.com,backup.example.com");
+  EXPECT_EQ(LogRows(), "1");
+
+  session.env.Infinity.AllowedHosts.push_back("127.0.0.1");
+  AddCashSale("INV002", "08:01:00");
+  Run();
+  EXPECT_EQ(platform.Requests().size(), 1u);
+  EXPECT_EQ(TriggerState("INV002"), "9|Successfully Processed!");
+}
+
+// A user name holding a line break would add a header line of its own.
+TEST_F(BatchRunTest, HeaderValueWithALineBreakIsRefusedWithoutARequest) {
+  SetParam("SYS", 212, "store1\r\nX-Forwarded-For: 10.0.0.1");
+  AddCashSale("INV001", "08:00:00");
+  Run();
+  EXPECT_TRUE(platform.Requests().empty());
+  EXPECT_EQ(TriggerState("INV001"),
+            "5|Failed to Process Transaction Batch - Infinity platform header X-USERNAME "
+            "(SYS 212) refused: it holds a control character");
 }
 
 TEST_F(BatchRunTest, DocumentWithoutLinesFailsTheBatchWithoutACall) {
