@@ -4,13 +4,13 @@
 //
 //   halhq-db create common|company|till FILE   new SQLite database at FILE
 //   halhq-db ddl common|company|till           SQL Server DDL on standard output
-//   halhq-db add-service|list-services|remove-service|set-server-user ...
+//   halhq-db add-service|list-services|remove-service|set-server-user|check-store ...
+//   halhq-db [COMMAND] --help
 //
-// Exit status: 0 done, 1 the database could not be created (or the service
-// command was refused), 2 bad usage, 3 no configuration or Common database.
-#include <termios.h>
-#include <unistd.h>
-
+// Exit status (core/exit_status.h, docs/exit-status.md): 0 done, 1 the
+// database could not be created (or the service command was refused, or a
+// store lacks a piece for posting), 2 a store cannot be reached, 64 bad
+// usage, 69 no Common database, 78 no configuration.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -20,6 +20,9 @@
 
 #include "core/clock.h"
 #include "core/config_file.h"
+#include "core/db/odbc/freetds_conf.h"
+#include "core/exit_status.h"
+#include "core/secret_prompt.h"
 #include "schema/schema.h"
 #include "server/service_command.h"
 
@@ -27,8 +30,8 @@ namespace {
 
 using halhq::schema::Database;
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitFailure = halhq::exit_status::kFindings;
+constexpr int kExitUsage = halhq::exit_status::kUsage;
 
 constexpr const char* kUsage =
     "Usage: halhq-db create common|company|till FILE\n"
@@ -42,26 +45,6 @@ constexpr const char* kUsage =
     "  common  the Common database (vc... settings tables)\n"
     "  company a store's company database\n"
     "  till    a till's local database (TempGLGSplits)\n";
-
-// Reads a line from standard input; on a terminal with the echo off, the
-// prompt on standard error.
-bool ReadSecret(const std::string& prompt, std::string* secret) {
-  const bool terminal = isatty(STDIN_FILENO) != 0;
-  termios saved{};
-  if (terminal) {
-    std::cerr << prompt << std::flush;
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  }
-  const bool read = static_cast<bool>(std::getline(std::cin, *secret));
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::cerr << "\n";
-  }
-  return read;
-}
 
 std::optional<Database> ParseDatabase(const std::string& name) {
   for (Database db : {Database::kCommon, Database::kCompany, Database::kTill}) {
@@ -86,8 +69,10 @@ int Create(Database db, const std::string& path) {
   return 0;
 }
 
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
 int Run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  if (args.size() == 1 && IsHelp(args[0])) {
     std::cout << kUsage << "\n" << halhq::ServiceCommandUsage();
     return 0;
   }
@@ -97,10 +82,15 @@ int Run(const std::vector<std::string>& args) {
     halhq::SystemClock clock;
     return halhq::RunServiceCommand(args, std::cout, std::cerr, clock,
                                     std::getenv(halhq::kConfigFileVariable),
-                                    std::getenv(halhq::kStorePasswordVariable), ReadSecret);
+                                    std::getenv(halhq::kStorePasswordVariable), halhq::ReadSecret,
+                                    std::getenv(halhq::kRemotePasswordVariable));
   }
   if (command != "create" && command != "ddl") {
     return UsageError("unknown command '" + command + "'");
+  }
+  if (args.size() == 2 && IsHelp(args[1])) {
+    std::cout << kUsage;
+    return 0;
   }
   const size_t expected = command == "create" ? 3 : 2;
   if (args.size() != expected) return UsageError("wrong number of arguments for " + command);
@@ -115,4 +105,7 @@ int Run(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  halhq::db::odbc::PrepareDriverSettings();
+  return Run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,5 +1,7 @@
 #include "server/service_admin.h"
 
+#include <filesystem>
+
 #include "core/sql_text.h"
 #include "schema/schema.h"
 #include "writers/own_transaction.h"
@@ -22,9 +24,9 @@ std::string TooLong(const char* table, const char* column, const std::string& va
          value + "' has " + IntToStr(static_cast<long long>(Characters(value)));
 }
 
-// The first problem of the entry's values; "" when none. The password is
-// never part of a message.
-std::string CheckEntry(const ServiceEntry& e) {
+}  // namespace
+
+std::string ServiceEntryProblem(const ServiceEntry& e) {
   struct Value {
     const char* table;
     const char* column;
@@ -41,6 +43,10 @@ std::string CheckEntry(const ServiceEntry& e) {
       {"vcServices", "LocDBHost", e.db.Host, true},
       {"vcServices", "LocDBDBase", e.db.DBName, true},
       {"vcServices", "LocDBUser", e.db.User, false},
+      {"vcServices", "RemDBConnector", e.source.Connector, false},
+      {"vcServices", "RemDBHost", e.source.Host, false},
+      {"vcServices", "RemDBDBase", e.source.DBName, false},
+      {"vcServices", "RemDBUser", e.source.User, false},
   };
   for (const Value& v : values) {
     if (v.required && IsBlank(v.value)) return std::string(v.table) + " " + v.column + " is blank";
@@ -50,8 +56,35 @@ std::string CheckEntry(const ServiceEntry& e) {
     return "the password is longer than vcServices LocDBPswd holds (" +
            IntToStr(schema::TextWidth("vcServices", "LocDBPswd")) + " characters)";
   }
+  if (Characters(e.source.Pswd) > static_cast<size_t>(schema::TextWidth("vcServices", "RemDBPswd"))) {
+    return "the source database's password is longer than vcServices RemDBPswd holds (" +
+           IntToStr(schema::TextWidth("vcServices", "RemDBPswd")) + " characters)";
+  }
+  if (!IsBlank(e.source.DBName) && (IsBlank(e.source.Connector) || IsBlank(e.source.Host))) {
+    return "a source database needs its connector, host and database";
+  }
   if (e.interval_seconds < 1) return "the interval must be at least 1 second";
   return "";
+}
+
+namespace {
+
+bool IsSqlite(const DbSettings& db) { return SameText(Trim(db.Connector), "SQLite"); }
+
+// One text per database: an SQLite file's full path, a server's name and
+// database in upper case.
+std::string DatabaseKey(const DbSettings& db) {
+  if (IsSqlite(db)) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::path(Trim(db.Host)) / Trim(db.DBName);
+    std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+    return "sqlite:" + (ec ? path.lexically_normal().string() : full.string());
+  }
+  return "server:" + UpperCase(Trim(db.Host)) + "/" + UpperCase(Trim(db.DBName));
+}
+
+std::string Describe(const ServiceEntry& s) {
+  return s.co + "/" + s.branch + " " + s.name + " (category " + s.category + ")";
 }
 
 std::string OwnerScope(const ServiceOwner& o, const std::string& category) {
@@ -75,6 +108,7 @@ bool Exists(db::Connection& conn, const std::string& table, const std::string& w
 }
 
 std::string AddStatements(db::Connection& common, const ServiceOwner& o, const ServiceEntry& e) {
+  const bool source = !IsBlank(e.source.DBName);
   std::string sql;
   if (!Exists(common, "vcSvrCategory", OwnerScope(o, e.category))) {
     sql +=
@@ -88,11 +122,19 @@ std::string AddStatements(db::Connection& common, const ServiceOwner& o, const S
       "[DefBranch], "
       "[LocDBHost], [LocDBDBase], [LocDBUser], [LocDBPswd], [LocDBConnector], "
       "[LocDBOnAzure], "
-      "[RunInterval0] ) VALUES ( " +
-      QuotedStr(o.suite) + ", " + QuotedStr(e.category) + ", " + QuotedStr(o.server_name) + ", " +
-      QuotedStr(e.co) + ", " + QuotedStr(e.branch) + ", " + QuotedStr(e.db.Host) + ", " +
-      QuotedStr(e.db.DBName) + ", " + QuotedStr(e.db.User) + ", " + QuotedStr(e.db.Pswd) + ", " +
-      QuotedStr(e.db.Connector) + ", 'N', " + QuotedStr(IntToStr(e.interval_seconds)) + " ) ;\n";
+      "[RunInterval0]" +
+      std::string(source ? ", [RemDBHost], [RemDBDBase], [RemDBUser], [RemDBPswd], [RemDBConnector]"
+                         : "") +
+      " ) VALUES ( " + QuotedStr(o.suite) + ", " + QuotedStr(e.category) + ", " +
+      QuotedStr(o.server_name) + ", " + QuotedStr(e.co) + ", " + QuotedStr(e.branch) + ", " +
+      QuotedStr(e.db.Host) + ", " + QuotedStr(e.db.DBName) + ", " + QuotedStr(e.db.User) + ", " +
+      QuotedStr(e.db.Pswd) + ", " + QuotedStr(e.db.Connector) + ", 'N', " +
+      QuotedStr(IntToStr(e.interval_seconds)) +
+      (source ? ", " + QuotedStr(e.source.Host) + ", " + QuotedStr(e.source.DBName) + ", " +
+                    QuotedStr(e.source.User) + ", " + QuotedStr(e.source.Pswd) + ", " +
+                    QuotedStr(e.source.Connector)
+              : std::string()) +
+      " ) ;\n";
   sql += "DELETE FROM vcSettings WHERE " + SettingsKey(e.category, e.co, e.branch) + " ;\n";
   sql +=
       "INSERT INTO vcSettings ( [DefCo], [DefBranch], [SvrCatCode], "
@@ -124,19 +166,42 @@ bool InTransaction(db::Connection& conn, const std::string& what, std::string* e
 
 bool AddService(db::Connection& common, const ServiceOwner& owner, const ServiceEntry& entry,
                 std::string* error) {
-  if (std::string why = CheckEntry(entry); !why.empty()) {
+  if (std::string why = ServiceEntryProblem(entry); !why.empty()) {
     *error = why;
     return false;
   }
   return InTransaction(common, "SQL Error adding the service", error, [&] {
-    if (Exists(common, "vcServices", ServiceKey(owner, entry.category, entry.co, entry.branch))) {
-      *error = "category " + entry.category + " already has a service for company " + entry.co +
-               " branch " + entry.branch;
-      return false;
-    }
+    *error = ServiceConflict(ListServices(common, owner, ""), entry);
+    if (!error->empty()) return false;
     common.Execute(AddStatements(common, owner, entry));
     return true;
   });
+}
+
+std::string ServiceConflict(const std::vector<ServiceEntry>& services, const ServiceEntry& e) {
+  for (const ServiceEntry& s : services) {
+    if (SameText(Trim(s.co), Trim(e.co)) && SameText(Trim(s.branch), Trim(e.branch))) {
+      return "company " + e.co + " branch " + e.branch + " already has a service: " + Describe(s);
+    }
+    if (SameText(Trim(s.name), Trim(e.name))) {
+      return "the store name '" + e.name + "' is taken by " + Describe(s) +
+             "; the tools find a store by its name";
+    }
+    if (DatabaseKey(s.db) == DatabaseKey(e.db)) {
+      return "the database " + e.db.DBName + " is already the store database of " + Describe(s) +
+             "; one database holds one store";
+    }
+  }
+  return "";
+}
+
+std::string AddServiceText(db::Connection& common, const ServiceOwner& owner,
+                           const ServiceEntry& entry) {
+  ServiceEntry shown = entry;
+  for (DbSettings* db : {&shown.db, &shown.source}) {
+    if (!db->Pswd.empty()) db->Pswd = "********";
+  }
+  return AddStatements(common, owner, shown);
 }
 
 std::vector<ServiceEntry> ListServices(db::Connection& common, const ServiceOwner& owner,

@@ -32,6 +32,9 @@ struct ServiceEntry {
   std::string category_description;  // for a new category row; blank: the code
   std::string co, branch, name;
   DbSettings db;         // the store's company database (OnAzure "N")
+  // The source database of the store's debtor master changes (vcServices
+  // RemDB...); blank DBName: none.
+  DbSettings source;
   int interval_seconds = 5;  // RunInterval0
 };
 
@@ -40,11 +43,27 @@ struct ServiceOwner {
   std::string suite, server_name;
 };
 
-// Adds `entry` (and its category when missing). False with *error when the
-// category already has a service for the company and branch, a value is
-// blank or too long, or the database refuses.
+// Adds `entry` (and its category when missing). False with *error when a
+// value is blank or too long, when another service (of any category) has
+// the same company and branch, the same store name or the same database
+// (ServiceConflict), or the database refuses.
 bool AddService(db::Connection& common, const ServiceOwner& owner, const ServiceEntry& entry,
                 std::string* error);
+
+// The first problem of the entry's values (a blank or too long value);
+// "" when none. The password is never part of a message.
+std::string ServiceEntryProblem(const ServiceEntry& entry);
+
+// "" when `entry` may join `services`, else why not: a service with the
+// same company and branch, the same store name (case ignored: tools find a
+// store by its name) or the same database (an SQLite file by its path, a
+// SQL Server database by server and name).
+std::string ServiceConflict(const std::vector<ServiceEntry>& services, const ServiceEntry& entry);
+
+// The statements AddService runs for `entry`, the passwords shown as
+// "********": what add-service --dry-run prints.
+std::string AddServiceText(db::Connection& common, const ServiceOwner& owner,
+                           const ServiceEntry& entry);
 
 // The services of `category` ("" for every category), ordered by category,
 // company and branch. Throws db::DbError.

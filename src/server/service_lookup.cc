@@ -4,17 +4,23 @@
 
 #include "core/config_file.h"
 #include "core/data_modules.h"
+#include "core/exit_status.h"
 #include "core/sql_text.h"
 #include "server/startup.h"
 
 namespace halhq {
 
 bool ReadServiceList(Session& session, ServerFields& fields, const std::string& config_file,
-                     const char* config_variable, const std::string& category) {
+                     const char* config_variable, const std::string& category,
+                     int* exit_code) {
+  int ignored = 0;
+  int& code = exit_code == nullptr ? ignored : *exit_code;
+  code = exit_status::kConfig;
   if (!ReadConfigFile(session, ConfigFileLocation(config_file, config_variable))) {
     session.ui.ErrorBox(session.ErrorText);
     return false;
   }
+  code = exit_status::kUnavailable;
   if (!ConnectDB_Common(session)) {
     session.ui.ErrorBox(session.ErrorText);
     return false;
@@ -22,6 +28,7 @@ bool ReadServiceList(Session& session, ServerFields& fields, const std::string& 
   fields.sSvrCatCode = category;
   bool read = Read_Services(session, fields);
   CloseDB_Common(session);
+  code = read ? exit_status::kOk : exit_status::kUnavailable;
   return read;
 }
 

@@ -16,9 +16,12 @@ namespace halhq {
 // Reads the configuration file `config_file` (blank: HALHQ_CONFIG's value
 // `config_variable`, may be null, else the fixed place) and the services of
 // `category` into fields.grdStores. False when it cannot (already reported
-// through session.ui). Leaves the Common connection closed.
+// through session.ui), with *exit_code (when given) exit_status::kConfig for
+// a configuration that cannot be read, kUnavailable for a Common database or
+// service list that cannot. Leaves the Common connection closed.
 bool ReadServiceList(Session& session, ServerFields& fields, const std::string& config_file,
-                     const char* config_variable, const std::string& category);
+                     const char* config_variable, const std::string& category,
+                     int* exit_code = nullptr);
 
 // The services read, without the grid's empty row.
 std::vector<StoreRow> Services(const ServerFields& fields);

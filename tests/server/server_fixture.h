@@ -40,7 +40,7 @@
 
 namespace halhq::testing {
 
-inline constexpr const char* kServicePassword = "Pass ;word";
+inline constexpr const char* kServicePassword = "Pass;word";
 
 struct ServiceSpec {
   std::string co, branch, name, file;

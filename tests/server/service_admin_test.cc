@@ -22,7 +22,7 @@ using testing::FreshDatabase;
 using testing::RecordingOperator;
 using testing::TempDir;
 
-constexpr const char* kServicePassword = "Svc ;pass";
+constexpr const char* kServicePassword = "Svc;pass";
 
 class ServiceAdminTest : public ::testing::Test {
  protected:
@@ -81,7 +81,9 @@ TEST_F(ServiceAdminTest, AddedServiceIsProcessedByTheNextCycle) {
   EXPECT_EQ(out, "Service added: category NORTH, 01/001 Main Street [" + store.DBName +
                      "], every 7 seconds. A running server reads its services "
                      "at start-up: "
-                     "restart it.\n");
+                     "restart it.\n"
+                     "Next: halhq-db set-server-user \"Main Street\", then halhq-db check-store "
+                     "\"Main Street\".\n");
 
   ASSERT_EQ(Db({"list-services"}), 0) << err;
   EXPECT_NE(out.find("NORTH     01       001     Main Street"), std::string::npos) << out;
@@ -140,28 +142,31 @@ TEST_F(ServiceAdminTest, PasswordFromTheEnvironmentAndWhatIsRefused) {
   too_long[4] = std::string(11, 'B');
   const Case cases[] = {
       {AddArgs(), 1,
-       "halhq-db: category NORTH already has a service for company 01 branch "
-       "001\n"},
+       "halhq-db: company 01 branch 001 already has a service: 01/001 Main Street (category "
+       "NORTH)\n"},
       {too_long, 1,
        "halhq-db: vcServices DefBranch holds 10 characters; 'BBBBBBBBBBB' has "
        "11\n"},
       {{"add-service", "--company", "01", "--password", "secret"},
-       2,
+       64,
        "halhq-db: a password is never given on the command line: set "
        "HALHQ_STORE_PASSWORD or "
        "answer the question\n"},
-      {{"add-service", "--password=secret"}, 2,
+      {{"add-service", "--password=secret"}, 64,
        "halhq-db: a password is never given on the command line: set HALHQ_STORE_PASSWORD or "
        "answer the question\n"},
-      {{"add-service", "--user=secret"}, 2,
+      {{"add-service", "--user=secret"}, 64,
        "halhq-db: --user takes its value as the next argument, not after \"=\"\n"},
-      {{"add-service", "--company", "01"}, 2, "halhq-db: add-service needs --branch\n"},
+      {{"add-service", "--company", "01"}, 64, "halhq-db: add-service needs --branch\n"},
       {{"list-services", "--company", "01"},
-       2,
+       64,
        "halhq-db: unknown option '--company' for list-services\n"},
-      {{"set-server-user"}, 2, "halhq-db: set-server-user needs one STORE\n"},
+      {{"set-server-user"}, 64, "halhq-db: set-server-user needs one STORE\n"},
+      {{"add-service", "--remote-password", "x"}, 64,
+       "halhq-db: a password is never given on the command line: set HALHQ_REMOTE_PASSWORD or "
+       "answer the question\n"},
       {{"set-server-user", "Nowhere", "--category", "NORTH"},
-       2,
+       64,
        "halhq-db: no store named 'Nowhere'\n"},
   };
   for (const Case& c : cases) {
@@ -171,6 +176,69 @@ TEST_F(ServiceAdminTest, PasswordFromTheEnvironmentAndWhatIsRefused) {
     EXPECT_EQ(err.find("secret"), std::string::npos);
   }
   EXPECT_EQ(conn->Query("SELECT COUNT(*) AS N FROM vcServices").AsInt(0, "N"), 1);
+}
+
+// A second service of a company and branch, of a store name or of a
+// database, and a store database that does not open, are refused in any
+// category; nothing is written.
+TEST_F(ServiceAdminTest, AddServiceRefusesWhatCannotServeAStore) {
+  ASSERT_EQ(Db(AddArgs(), "from-env"), 0) << err;
+  DbSettings other = FreshDatabase(schema::Database::kCompany, dir.path(), "admin_other.db");
+  DbSettings missing = testing::DatabaseSettings(dir.path(), "admin_missing.db");
+  auto args = [](const std::string& co, const std::string& branch, const std::string& name,
+                 const DbSettings& db) {
+    return std::vector<std::string>{"add-service", "--company", co,        "--branch",
+                                    branch,        "--name",    name,      "--connector",
+                                    db.Connector,  "--host",    db.Host,   "--database",
+                                    db.DBName,     "--user",    db.User,   "--category",
+                                    "SOUTH"};
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;  // the message's beginning
+  };
+  const Case cases[] = {
+      {"company and branch", args("01", "001", "Quay", other),
+       "halhq-db: company 01 branch 001 already has a service: 01/001 Main Street (category "
+       "NORTH)\n"},
+      {"store name", args("02", "001", "main street", other),
+       "halhq-db: the store name 'main street' is taken by 01/001 Main Street (category NORTH); "
+       "the tools find a store by its name\n"},
+      {"database", args("02", "001", "Quay", store),
+       "halhq-db: the database " + store.DBName +
+           " is already the store database of 01/001 Main Street (category NORTH); one database "
+           "holds one store\n"},
+      {"database that does not open", args("02", "001", "Quay", missing),
+       "halhq-db: the store database " + missing.DBName + " cannot be opened: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Db(c.args, store.Pswd.c_str()), 1);
+    EXPECT_EQ(err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(out, "");
+  }
+  auto conn = db::OpenConnection(common, clock);
+  EXPECT_EQ(conn->Query("SELECT COUNT(*) AS N FROM vcServices").AsInt(0, "N"), 1);
+
+  // --dry-run shows the statements with the passwords hidden and writes none.
+  std::vector<std::string> dry = args("02", "001", "Quay", other);
+  dry.push_back("--dry-run");
+  // SQLite takes any password; the server wants the real one.
+  const std::string secret = testing::OnTestServer() ? other.Pswd : "store-secret";
+  ASSERT_EQ(Db(dry, secret.c_str()), 0) << err;
+  EXPECT_EQ(out.rfind("Would run on the Common database (nothing written):\nINSERT INTO "
+                      "vcSvrCategory ( [Suite], [SvrCatCode], [SvrCatDesc] ) VALUES ( 'HALCYON', "
+                      "'SOUTH', 'SOUTH' ) ;\nINSERT INTO vcServices (",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find(", '********', "), std::string::npos) << out;
+  EXPECT_EQ(out.find(secret), std::string::npos);
+  EXPECT_EQ(conn->Query("SELECT COUNT(*) AS N FROM vcServices").AsInt(0, "N"), 1);
+
+  EXPECT_EQ(Db({"add-service", "--help"}), 0);
+  EXPECT_EQ(out.rfind("Usage:\n       halhq-db add-service --company CO", 0), 0u) << out;
 }
 
 }  // namespace

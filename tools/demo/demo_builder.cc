@@ -26,10 +26,11 @@ std::vector<std::string> TradingBranches(const std::string& own) {
 // from (vcServices RemDB...).
 constexpr const char* kBranchMasterFile = "branches.db";
 
-// The period of `today` and the ones before and after it, as yyyymm.
+// The period of `today`, the one before and the two after it, as yyyymm:
+// today and the next 31 days always lie in a period.
 std::vector<std::string> PeriodRows(const std::string& co, const LocalTime& today) {
   std::vector<std::string> rows;
-  for (int shift = -1; shift <= 1; ++shift) {
+  for (int shift = -1; shift <= 2; ++shift) {
     int month = today.month + shift, year = today.year;
     if (month < 1) month += 12, --year;
     if (month > 12) month -= 12, ++year;
