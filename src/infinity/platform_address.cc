@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "core/sql_text.h"
@@ -24,23 +23,22 @@ std::string Part(CURLU* url, CURLUPart part) {
   return value;
 }
 
-// A host name as compared: lower case, without the brackets of an IPv6
-// address or a trailing dot.
+// A host name as compared (without regard to case): without the brackets
+// of an IPv6 address or a trailing dot.
 std::string HostKey(std::string host) {
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
   }
   if (!host.empty() && host.back() == '.') host.pop_back();
-  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return host;
 }
 
-// A name with a trailing dot would go to the resolver, which the client
-// leaves alone only for "localhost" itself.
+// The client answers "localhost" itself, with a loopback address; any other
+// name ("localhost." included) goes to the resolver, which may answer anything.
 bool IsLoopback(const std::string& host) {
   if (!host.empty() && host.back() == '.') return false;
   const std::string key = HostKey(host);
-  if (key == "localhost") return true;
+  if (SameText(key, "localhost")) return true;
   in_addr v4{};
   if (inet_pton(AF_INET, key.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
   in6_addr v6{};
@@ -52,7 +50,7 @@ std::string HostRefusal(const std::string& host, const std::vector<std::string>&
   if (allowed_hosts.empty()) return "";
   std::string list;
   for (const std::string& allowed : allowed_hosts) {
-    if (HostKey(allowed) == HostKey(host)) return "";
+    if (SameText(HostKey(allowed), HostKey(host))) return "";
     list += (list.empty() ? "" : ",") + allowed;
   }
   return "host \"" + TextExcerpt(host, kShownAddressBytes) +

@@ -1,6 +1,7 @@
 // The Infinity step of a service against a real HTTP server on 127.0.0.1:
 // seeding, the pause, one batch of at most ten triggers, the final status of
-// each trigger and the log row of a failed send.
+// each trigger and the log row of a failed send, and what is kept of a
+// refused address, a refused header or an oversized answer.
 #include "infinity/batch_run.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,7 @@ TEST_F(BatchRunTest, OversizedAnswerFailsTheBatchAndOnlyAnExcerptIsKept) {
 TEST_F(BatchRunTest, AllowedHostsOfTheConfigurationRefuseAnotherHost) {
   const std::string config = dir.File("MSHelp16.cnf");
   std::ofstream(config) << "[Common]\nHost=x\n[Infinity]\n"
-                           "AllowedHosts= rewards.example.com , ,backup.example.com ; the platform\n";
+                           "AllowedHosts= rewards.example.com , ,backup.example.com ; ours\n";
   testing::RecordingOperator config_ui;
   Session reader{config_ui, clock};
   ASSERT_TRUE(ReadConfigFile(reader, config));

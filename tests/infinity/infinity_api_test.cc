@@ -1,5 +1,6 @@
 // The loyalty platform's client against a real HTTP server on 127.0.0.1:
-// what it sends, and how it reads each kind of answer.
+// what it sends, how it reads each kind of answer, and what it refuses to
+// connect to or send.
 #include "infinity/infinity_api.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,8 @@ TEST_F(InfinityApiTest, OtherSchemesAndHostsAreRefusedBeforeAnyConnection) {
        "scheme \"file\"" + scheme_refused},
       {"file://" + file.string() + "#", "file://" + file.string() + "#",
        "scheme \"file\"" + scheme_refused},
-      {"gopher://127.0.0.1:" + port + "/_SET%20x%201", "gopher://127.0.0.1:" + port + "/_SET%20x%201",
+      {"gopher://127.0.0.1:" + port + "/_SET%20x%201",
+       "gopher://127.0.0.1:" + port + "/_SET%20x%201",
        "scheme \"gopher\"" + scheme_refused},
       {"dict://127.0.0.1:" + port + "/info", "dict://127.0.0.1:" + port + "/info",
        "scheme \"dict\"" + scheme_refused},
@@ -153,7 +155,8 @@ TEST_F(InfinityApiTest, OtherSchemesAndHostsAreRefusedBeforeAnyConnection) {
        "http is allowed only to a loopback address (127.0.0.0/8, ::1, localhost); use https"},
       {"http://127.0.0.1:" + port + "/api\r\nX-Injected: yes",
        "http://127.0.0.1:" + port + "/api\\r\\nX-Injected: yes", "it holds a control character"},
-      {"127.0.0.1:" + port + "/api", "127.0.0.1:" + port + "/api", "not a valid URL (no https:// at its start)"},
+      {"127.0.0.1:" + port + "/api", "127.0.0.1:" + port + "/api",
+       "not a valid URL (no https:// at its start)"},
       {"  ", "  ", "no address is set"}};
   for (const RefusedCase& c : cases) {
     api.SetBaseURL(c.base_url);
@@ -183,7 +186,8 @@ TEST_F(InfinityApiTest, HeaderWithAControlCharacterIsRefusedWithoutARequest) {
       c.set(bad);
       EXPECT_FALSE(api.TransactionBatch(SmallBatch())) << c.header;
       EXPECT_EQ(api.LastErrorMessage(), "Infinity platform header " + c.header + " (" +
-                                            c.parameter + ") refused: it holds a control character");
+                                            c.parameter +
+                                            ") refused: it holds a control character");
       EXPECT_EQ(api.LastResponse(), "");
     }
     c.set("fine");

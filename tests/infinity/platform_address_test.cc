@@ -71,7 +71,8 @@ TEST(PlatformAddressTest, LoopbackIsMarkedSoNoProxyIsUsed) {
 
 TEST(PlatformAddressTest, AllowedHostsPinThePlatform) {
   const std::vector<std::string> allowed = {"rewards.example.com", "[::1]", "127.0.0.1"};
-  const std::string not_in = "\" is not in [Infinity] AllowedHosts=rewards.example.com,[::1],127.0.0.1";
+  const std::string not_in =
+      "\" is not in [Infinity] AllowedHosts=rewards.example.com,[::1],127.0.0.1";
   const std::vector<AddressCase> cases = {
       {"https://rewards.example.com/api", ""},
       {"https://REWARDS.example.com./api", ""},
