@@ -3,27 +3,37 @@
 // triggers).
 //
 //   halhq-demo-db --folder DIR [--stores N] [--documents N] [--store-day]
-//                 [--password TEXT]
+//                 [--ask-password]
 //
-// The password is the server user's, and must match ServicePswd of the
-// configuration the server runs with. Exit status: 0 done, 1 failed, 2 bad usage.
+// The server user's password must match ServicePswd of the configuration the
+// server runs with. It comes from the environment variable
+// HALHQ_SERVICE_PASSWORD, or is asked for without echo (--ask-password);
+// else it is the demo configuration's. It is never taken from the command
+// line, where other users could read it. Exit status: 0 done, 1 failed, 2 bad
+// usage.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "core/db/connection.h"
+#include "core/secret_prompt.h"
 #include "tools/demo/demo_builder.h"
 
 namespace {
 
+constexpr const char* kPasswordVariable = "HALHQ_SERVICE_PASSWORD";
+
 constexpr const char* kUsage =
     "Usage: halhq-demo-db --folder DIR [--stores N] [--documents N] [--store-day]\n"
-    "                     [--password TEXT]\n"
+    "                     [--ask-password]\n"
     "  --folder     where common.db and store01.db ... are written (replaced)\n"
     "  --stores     number of stores (default 2)\n"
     "  --documents  sales documents per store (default 8)\n"
     "  --store-day  a busy store day instead: --documents triggers of every type per store\n"
-    "  --password   the server user's password (default: the demo configuration's)\n";
+    "  --ask-password  asks for the server user's password (ServicePswd), without echo\n"
+    "\n"
+    "The server user's password is HALHQ_SERVICE_PASSWORD when set, else the one\n"
+    "asked for with --ask-password, else the demo configuration's.\n";
 
 bool ParseCount(const std::string& text, int* out) {
   char* end = nullptr;
@@ -37,6 +47,7 @@ bool ParseCount(const std::string& text, int* out) {
 
 int main(int argc, char** argv) {
   halhq::demo::DemoOptions options;
+  bool ask_password = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -46,6 +57,15 @@ int main(int argc, char** argv) {
     if (arg == "--store-day") {
       options.store_day = true;
       continue;
+    }
+    if (arg == "--ask-password") {
+      ask_password = true;
+      continue;
+    }
+    if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
+      std::cerr << "halhq-demo-db: a password is never given on the command line: set "
+                << kPasswordVariable << " or use --ask-password\n";
+      return 2;
     }
     if (i + 1 >= argc) {
       std::cerr << "halhq-demo-db: " << arg << " needs a value\n" << kUsage;
@@ -59,8 +79,6 @@ int main(int argc, char** argv) {
       ok = ParseCount(value, &options.stores);
     } else if (arg == "--documents") {
       ok = ParseCount(value, &options.documents);
-    } else if (arg == "--password") {
-      options.service_password = value;
     } else {
       std::cerr << "halhq-demo-db: unknown option " << arg << "\n" << kUsage;
       return 2;
@@ -73,6 +91,13 @@ int main(int argc, char** argv) {
   if (options.folder.empty()) {
     std::cerr << kUsage;
     return 2;
+  }
+  if (const char* password = std::getenv(kPasswordVariable); password != nullptr) {
+    options.service_password = password;
+  } else if (ask_password && !halhq::ReadSecret("Password of the server user (ServicePswd): ",
+                                                &options.service_password)) {
+    std::cerr << "halhq-demo-db: no password could be read; set " << kPasswordVariable << "\n";
+    return 1;
   }
   try {
     halhq::SystemClock clock;
