@@ -17,6 +17,7 @@
 #include "core/clock.h"
 #include "core/config_file.h"
 #include "core/data_modules.h"
+#include "core/db/odbc/freetds_conf.h"
 #include "core/session.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
@@ -144,5 +145,6 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace halhq::reconcile
 
 int main(int argc, char** argv) {
+  halhq::db::odbc::PrepareDriverSettings();
   return halhq::reconcile::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -8,6 +8,7 @@
 #include "app/exit_status.h"
 #include "app/headless_runner.h"
 #include "app/launch.h"
+#include "core/db/odbc/freetds_conf.h"
 #include "core/init_globals.h"
 #ifdef HALHQ_WITH_GUI
 #include "app/window_runner.h"
@@ -52,6 +53,9 @@ int RunHeadlessProgram(const CommandLine& cl) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  // Sets the SQL Server driver's environment variable before the window
+  // toolkit or a worker starts a thread.
+  db::odbc::PrepareDriverSettings();
   std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef HALHQ_WITH_GUI
   if (!WantsHeadless(args) && HasDisplay()) return RunWindowProgram(argc, argv);

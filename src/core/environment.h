@@ -89,6 +89,25 @@ struct ReconcileSettings {
   std::string At;  // "hh:mm" as read and checked; blank: off
 };
 
+// The configuration file's [SQLServer] section: how every connection to a SQL
+// Server is secured (the Common database, the stores, the debtors' source
+// databases and the tools').
+//
+//   [SQLServer]
+//   Encrypt=require              ; require (the default) or off
+//   CAFile=/etc/halcyon/ca.pem   ; the CAs to trust (PEM); blank: the system's
+//   TrustServerCertificate=N     ; Y: encrypt without checking the certificate
+struct SqlServerSettings {
+  bool Encrypt = true;
+  std::string CAFile;  // blank: the system's trusted CAs
+  bool TrustServerCertificate = false;
+  // The file has the section: its values become the process's rule
+  // (core/db/odbc/tls_settings.h).
+  bool Configured = false;
+  // Why a value was refused; every SQL Server connection then fails with it.
+  std::string Error;
+};
+
 struct Environment {
   // Program folder with a trailing "/", and the folders below it.
   std::string ExePath;
@@ -118,6 +137,7 @@ struct Environment {
   AlertSettings Alerts;
   InfinityPlatformSettings Infinity;
   ReconcileSettings Reconcile;
+  SqlServerSettings SqlServer;
 
   // [System] QueryTimeout: DbSettings::TimeoutSeconds of every connection
   // the server opens.

@@ -12,15 +12,14 @@ namespace {
 using testing::SessionFixture;
 
 TEST(ConnectStringTest, QuotesEveryValue) {
-  EXPECT_EQ(db::BuildConnectString("sql01", "Store01", "hq", "a;b=c"),
-            "Driver={FreeTDS};Server={sql01};Port={1433};Database={Store01};UID={hq};"
+  EXPECT_EQ(db::BuildConnectString("halhq1", "Store01", "hq", "a;b=c"),
+            "Driver={FreeTDS};Servername={halhq1};Database={Store01};UID={hq};"
             "PWD={a;b=c};ClientCharset={UTF-8};");
-  EXPECT_EQ(db::BuildConnectString("sql01,1500", "S", "u", "p").find("Port="), std::string::npos);
 }
 
 TEST(ConnectStringTest, RefusesClosingBrace) {
   try {
-    db::BuildConnectString("sql01", "Store01", "hq", "pa}ss");
+    db::BuildConnectString("halhq1", "Store01", "hq", "pa}ss");
     FAIL() << "a password holding } was accepted";
   } catch (const db::DbError& e) {
     EXPECT_EQ(std::string(e.what()),

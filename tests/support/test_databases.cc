@@ -9,7 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/db/odbc/session.h"
+#include "core/db/odbc/freetds_conf.h"
+#include "core/db/odbc/tls_settings.h"
 #include "core/db/open.h"
 #include "core/sql_text.h"
 
@@ -36,6 +37,8 @@ std::string OdbcValue(const std::string& connect_string, const std::string& key)
   }
   return "";
 }
+
+constexpr const char* kShippedTestCA = "/opt/bbf/tls/ca.crt";
 
 std::string Stem(const std::string& file) {
   std::string stem = std::filesystem::path(file).stem().string();
@@ -74,15 +77,7 @@ class ServerDatabases {
     }
   }
 
-  DbSettings Settings(const std::string& stem) const {
-    // The program's connect string gives port 1433 unless the host names
-    // another as "server,port".
-    std::string port = OdbcValue(TestServer(), "Port");
-    std::string host = OdbcValue(TestServer(), "Server");
-    if (!port.empty() && port != "1433") host += "," + port;
-    return {"ODBC", host, OdbcValue(TestServer(), "UID"), OdbcValue(TestServer(), "PWD"),
-            Name(stem)};
-  }
+  DbSettings Settings(const std::string& stem) const { return ServerSettings(Name(stem)); }
 
   // Creates the database on first use, empties its tables on each later use.
   DbSettings Prepare(const std::string& stem, const schema::Database* kind) {
@@ -117,7 +112,10 @@ class ServerDatabases {
 
  private:
   db::Connection& Master() {
-    if (!master_) master_ = db::odbc::OdbcConnection::Open(TestServer());
+    if (!master_) {
+      std::string master = OdbcValue(TestServer(), "Database");
+      master_ = db::OpenConnection(ServerSettings(master.empty() ? "master" : master), clock_);
+    }
     return *master_;
   }
 
@@ -183,14 +181,41 @@ class ServerDatabases {
   SystemClock clock_;
 };
 
+// The test server's CA: HALHQ_TEST_CAFILE, else the shipped test server's
+// when it is installed, else the system's (blank).
+std::string TestCAFile() {
+  const char* v = std::getenv("HALHQ_TEST_CAFILE");
+  if (v != nullptr) return v;
+  std::error_code ec;
+  return std::filesystem::exists(kShippedTestCA, ec) ? kShippedTestCA : "";
+}
+
 }  // namespace
 
 const std::string& TestServer() {
   static const std::string value = [] {
     const char* v = std::getenv("HALHQ_TEST_ODBC");
-    return std::string(v ? v : "");
+    std::string server = v ? v : "";
+    if (!server.empty()) {
+      // Before any test starts a thread: the driver's settings file is named
+      // by an environment variable.
+      db::odbc::PrepareDriverSettings();
+      SqlServerSettings tls;
+      tls.CAFile = TestCAFile();
+      db::UseSqlServerTls(tls);
+    }
+    return server;
   }();
   return value;
+}
+
+DbSettings ServerSettings(const std::string& database) {
+  // The program's connect string gives port 1433 unless the host names
+  // another as "server,port".
+  std::string port = OdbcValue(TestServer(), "Port");
+  std::string host = OdbcValue(TestServer(), "Server");
+  if (!port.empty() && port != "1433") host += "," + port;
+  return {"ODBC", host, OdbcValue(TestServer(), "UID"), OdbcValue(TestServer(), "PWD"), database};
 }
 
 DbSettings FreshDatabase(schema::Database kind, const std::filesystem::path& dir,

@@ -30,8 +30,16 @@
 namespace halhq::testing {
 
 // The connection string of HALHQ_TEST_ODBC; "" when the tests run on SQLite.
+// On the server every connection is encrypted and its certificate checked
+// against the CA file HALHQ_TEST_CAFILE (scripts/test-odbc sets it), else
+// the shipped test server's CA /opt/bbf/tls/ca.crt when it is there: the
+// first call makes that the process's SQL Server rule.
 const std::string& TestServer();
 inline bool OnTestServer() { return !TestServer().empty(); }
+
+// The settings of the database `database` of the test server, as the
+// configuration would name it. Only on the server.
+DbSettings ServerSettings(const std::string& database);
 
 // The settings of a new, empty database of kind `kind` named `file`: on
 // SQLite the file `dir`/`file` (created now; it must not exist), on the test

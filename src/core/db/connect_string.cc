@@ -12,11 +12,10 @@ std::string BraceValue(const std::string& what, const std::string& value) {
   return "{" + value + "}";
 }
 
-std::string BuildConnectString(const std::string& host, const std::string& database,
+std::string BuildConnectString(const std::string& section, const std::string& database,
                                const std::string& user, const std::string& password) {
   std::string s = std::string("Driver=") + BraceValue("driver", kSqlServerDriver) + ";";
-  s += "Server=" + BraceValue("host", host) + ";";
-  if (host.find(',') == std::string::npos) s += "Port={1433};";
+  s += "Servername=" + BraceValue("driver settings section", section) + ";";
   s += "Database=" + BraceValue("database name", database) + ";";
   s += "UID=" + BraceValue("user", user) + ";";
   s += "PWD=" + BraceValue("password", password) + ";";

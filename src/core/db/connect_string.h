@@ -1,7 +1,8 @@
-// The ODBC connection string of a SQL Server database. Every value is quoted
-// the ODBC way ({...}), so a password holding ";" or "=" neither breaks the
-// string nor adds attributes:
-//   Driver={FreeTDS};Server={sql01};Port={1433};Database={Store01};UID={hq};PWD={a;b=c};ClientCharset={UTF-8};
+// The ODBC connection string of a SQL Server database. The server, its port
+// and the encryption come from the driver's settings section `section`
+// (odbc/freetds_conf.h); every value is quoted the ODBC way ({...}), so a
+// password holding ";" or "=" neither breaks the string nor adds attributes:
+//   Driver={FreeTDS};Servername={halhq1};Database={Store01};UID={hq};PWD={a;b=c};ClientCharset={UTF-8};
 #ifndef HALHQ_CORE_DB_CONNECT_STRING_H_
 #define HALHQ_CORE_DB_CONNECT_STRING_H_
 
@@ -12,8 +13,7 @@ namespace halhq::db {
 inline constexpr const char* kSqlServerDriver = "FreeTDS";
 
 // Throws DbError when a value holds "}" (the driver would receive it mangled).
-// A host of the form "server,port" carries its own port; otherwise 1433.
-std::string BuildConnectString(const std::string& host, const std::string& database,
+std::string BuildConnectString(const std::string& section, const std::string& database,
                                const std::string& user, const std::string& password);
 
 // "{value}"; throws DbError naming `what` when the value holds "}".

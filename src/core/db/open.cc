@@ -1,7 +1,9 @@
 #include "core/db/open.h"
 
 #include "core/db/connect_string.h"
+#include "core/db/odbc/freetds_conf.h"
 #include "core/db/odbc/session.h"
+#include "core/db/odbc/tls_settings.h"
 #include "core/db/sqlite/session.h"
 #include "core/sql_text.h"
 
@@ -16,8 +18,16 @@ std::unique_ptr<Connection> OpenConnection(const DbSettings& s, const Clock& clo
     std::string path = IsBlank(s.Host) ? s.DBName : Trim(s.Host) + "/" + s.DBName;
     return sqlite::SqliteConnection::Open(path, clock, false, s.TimeoutSeconds * 1000);
   }
-  return odbc::OdbcConnection::Open(BuildConnectString(s.Host, s.DBName, s.User, s.Pswd),
-                                    s.TimeoutSeconds);
+  return OpenSqlServer(s, SqlServerTlsInUse());
+}
+
+std::unique_ptr<Connection> OpenSqlServer(const DbSettings& s, const SqlServerSettings& tls) {
+  if (!tls.Error.empty()) throw DbError(tls.Error);
+  const SqlServerAddress address = ParseSqlServerHost(Trim(s.Host));
+  const std::string section = odbc::DriverSection(DriverSectionLines(address, tls));
+  return odbc::OdbcConnection::Open(BuildConnectString(section, s.DBName, s.User, s.Pswd),
+                                    s.TimeoutSeconds,
+                                    tls.Encrypt ? RefusalNote(address, tls) : "");
 }
 
 }  // namespace halhq::db

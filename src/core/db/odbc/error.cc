@@ -14,23 +14,49 @@ DbFault ClassifyDiagnostic(const std::string& sqlstate, long native, OdbcEngine 
   return busy ? DbFault::kTransient : DbFault::kData;
 }
 
-void ThrowDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
-                      OdbcEngine engine) {
+namespace {
+
+// The diagnostic records of `handle`: their messages one per line, the
+// gravest fault, and whether any record gives a reason beyond the driver's
+// bare "could not connect".
+struct Diagnostics {
   std::string message;
   DbFault fault = DbFault::kData;
+  bool reason_given = false;
+};
+
+Diagnostics Collect(SQLSMALLINT type, SQLHANDLE handle, OdbcEngine engine) {
+  Diagnostics d;
   for (SQLSMALLINT i = 1;; ++i) {
     SQLCHAR state[6] = {0};
     SQLCHAR text[1024] = {0};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     if (!Ok(SQLGetDiagRec(type, handle, i, state, &native, text, sizeof(text), &length))) break;
-    DbFault record = ClassifyDiagnostic(reinterpret_cast<char*>(state), native, engine);
+    const std::string sqlstate = reinterpret_cast<char*>(state);
+    DbFault record = ClassifyDiagnostic(sqlstate, native, engine);
     // The enumerators run from the mildest to the gravest.
-    if (record > fault) fault = record;
-    if (!message.empty()) message += "\n";
-    message += reinterpret_cast<char*>(text);
+    if (record > d.fault) d.fault = record;
+    if (sqlstate != "08001" && sqlstate != "01000") d.reason_given = true;
+    if (!d.message.empty()) d.message += "\n";
+    d.message += reinterpret_cast<char*>(text);
   }
-  throw DbError(message.empty() ? context : message, fault);
+  return d;
+}
+
+}  // namespace
+
+void ThrowDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
+                      OdbcEngine engine) {
+  Diagnostics d = Collect(type, handle, engine);
+  throw DbError(d.message.empty() ? context : d.message, d.fault);
+}
+
+void ThrowConnectDiagnostics(SQLHDBC dbc, const std::string& note) {
+  Diagnostics d = Collect(SQL_HANDLE_DBC, dbc, OdbcEngine::kSqlServer);
+  std::string message = d.message.empty() ? "Cannot connect" : d.message;
+  if (!d.reason_given && !note.empty()) message += "\n" + note;
+  throw DbError(message, d.fault);
 }
 
 }  // namespace halhq::db::odbc

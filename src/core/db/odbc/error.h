@@ -33,6 +33,14 @@ DbFault ClassifyDiagnostic(const std::string& sqlstate, long native,
 [[noreturn]] void ThrowDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
                                    OdbcEngine engine = OdbcEngine::kSqlServer);
 
+// ThrowDiagnostics for a failed connect on `dbc`. When every record is the
+// driver's bare "Unable to connect to data source" (SQLSTATE 08001) or
+// "Adaptive Server connection failed" (01000), with no reason such as a
+// refused log-in (42000) or an unreachable server (08S01), a line with
+// `note` is added, when not blank: the driver words a refused TLS handshake
+// so.
+[[noreturn]] void ThrowConnectDiagnostics(SQLHDBC dbc, const std::string& note);
+
 // True for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO.
 inline bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 

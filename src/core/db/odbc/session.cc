@@ -131,7 +131,8 @@ constexpr const char* kResultMarker = "HalhqResultOf";
 }  // namespace
 
 std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_string,
-                                                     int query_timeout_seconds) {
+                                                     int query_timeout_seconds,
+                                                     const std::string& refusal_note) {
   SQLHENV env = SQL_NULL_HENV;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
     throw DbError("Cannot allocate the ODBC environment");
@@ -153,7 +154,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Open(const std::string& connect_
       SQL_NTS, out, sizeof(out), &out_length, SQL_DRIVER_NOPROMPT);
   if (!Ok(rc)) {
     try {
-      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "Cannot connect");
+      ThrowConnectDiagnostics(dbc, refusal_note);
     } catch (...) {
       SQLFreeHandle(SQL_HANDLE_DBC, dbc);
       conn->dbc_ = SQL_NULL_HDBC;

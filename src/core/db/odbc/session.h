@@ -27,9 +27,12 @@ inline constexpr int kQueryTimeoutSeconds = 60;
 
 class OdbcConnection : public Connection {
  public:
-  // Throws DbError with the driver's message when the connect fails.
+  // Throws DbError with the driver's message when the connect fails, and
+  // `refusal_note` after it when the driver gave no reason of its own
+  // (ThrowConnectDiagnostics).
   static std::unique_ptr<OdbcConnection> Open(const std::string& connect_string,
-                                              int query_timeout_seconds = kQueryTimeoutSeconds);
+                                              int query_timeout_seconds = kQueryTimeoutSeconds,
+                                              const std::string& refusal_note = "");
   ~OdbcConnection() override;
 
   void Begin() override;
