@@ -1,5 +1,7 @@
 #include "core/config_file.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +144,35 @@ void ReadInfinity(const IniFile& ini, InfinityPlatformSettings& infinity) {
   }
 }
 
+// Listen= of the [Monitor] section: an IPv4 address and a port
+// ("127.0.0.1:9468") or an IPv6 address in brackets ("[::1]:9468"). A name
+// is not taken: the endpoint listens on exactly the address written. A value
+// that is neither leaves Error set, and the start-up fails with it.
+void ReadMonitor(Session& session, const IniFile& ini) {
+  MonitorSettings& m = session.env.Monitor;
+  m = MonitorSettings{};
+  m.Listen = Trim(ini.Setting("Monitor", "Listen", ""));
+  if (m.Listen.empty()) return;
+  const size_t colon = m.Listen.rfind(':');
+  std::string host = colon == std::string::npos ? "" : m.Listen.substr(0, colon);
+  const std::string port = colon == std::string::npos ? "" : m.Listen.substr(colon + 1);
+  const bool v6 = host.size() > 2 && host.front() == '[' && host.back() == ']';
+  if (v6) host = host.substr(1, host.size() - 2);
+  unsigned char address[sizeof(in6_addr)];
+  const bool host_ok = inet_pton(v6 ? AF_INET6 : AF_INET, host.c_str(), address) == 1;
+  const bool port_ok = !port.empty() && port.size() <= 5 &&
+                       port.find_first_not_of("0123456789") == std::string::npos &&
+                       std::stoi(port) >= 1 && std::stoi(port) <= 65535;
+  if (!host_ok || !port_ok) {
+    m.Error = "[Monitor] Listen=" + m.Listen +
+              " is not an IP address and port such as 127.0.0.1:9468 (an IPv6 address in "
+              "brackets: [::1]:9468)";
+    return;
+  }
+  m.Host = host;
+  m.Port = std::stoi(port);
+}
+
 void ReadKeys(const IniFile& ini, Environment& env) {
   env.SystemFormat = ini.Setting("System", "Format", "A");
   ReadDb(ini, "Common", env.Common);
@@ -193,6 +224,7 @@ bool ReadConfigFile(Session& session, const std::string& path) {
       std::max(1, ReadNumber(session, ini, "System", "GroupCommit", Environment{}.GroupCommit));
   ReadReconcile(session, ini);
   ReadInfinity(ini, session.env.Infinity);
+  ReadMonitor(session, ini);
   session.env.ConfigFile = path;
   DeriveValues(session);
   return true;

@@ -89,6 +89,18 @@ struct ReconcileSettings {
   std::string At;  // "hh:mm" as read and checked; blank: off
 };
 
+// The configuration file's [Monitor] section: the address where the server
+// serves its metrics, health check and status page over HTTP.
+//
+//   [Monitor]
+//   Listen=127.0.0.1:9468   ; an IP address and a port; blank or absent: off
+struct MonitorSettings {
+  std::string Listen;  // as written, trimmed; blank: no endpoint
+  std::string Host;    // the address to listen on ("127.0.0.1", "::1")
+  int Port = 0;
+  std::string Error;   // why Listen is not an address and port; blank when it is
+};
+
 // The configuration file's [SQLServer] section: how every connection to a SQL
 // Server is secured (the Common database, the stores, the debtors' source
 // databases and the tools').
@@ -138,6 +150,7 @@ struct Environment {
   InfinityPlatformSettings Infinity;
   ReconcileSettings Reconcile;
   SqlServerSettings SqlServer;
+  MonitorSettings Monitor;
 
   // [System] QueryTimeout: DbSettings::TimeoutSeconds of every connection
   // the server opens.

@@ -10,6 +10,7 @@
 #define HALHQ_CORE_STORE_CYCLE_H_
 
 #include <string>
+#include <vector>
 
 namespace halhq {
 
@@ -23,10 +24,18 @@ struct QueueFigures {
   // Minutes since the creation stamp of the oldest waiting trigger; -1 when
   // nothing waits (or no waiting trigger carries a creation stamp).
   long long oldest_waiting_minutes = -1;
+  long long oldest_waiting_seconds = -1;  // the same age in seconds
   std::string last_failure_time;     // "yyyy/mm/dd hh:mm:ss" of the latest "2"/"5"; blank: none
   std::string last_failure_message;  // its message on one line
   int loyalty_pending = 0;           // POSINF "0" or "P"
   int loyalty_failed = 0;            // "5"
+};
+
+// A trigger of a cycle's claim that reached its final status ("9" done or
+// "2" failed), with its type and the seconds its dispatch took.
+struct FinishedTrigger {
+  std::string txtp, status;
+  double seconds = 0;
 };
 
 // One store in the latest cycle, and the last time its cycle was clean.
@@ -37,6 +46,7 @@ struct StoreCycle {
   int claimed = 0;       // triggers claimed in this cycle
   int done = 0;          // of those, finished "9"
   int failed = 0;        // of those, failed "2"
+  std::vector<FinishedTrigger> finished;  // those done or failed, in claim order
   int retried = 0;       // of those, sent back to waiting after a transient error
   int released = 0;      // claims of this server's earlier runs sent back to waiting
   // The database went away during the store's work and stayed away; `error`

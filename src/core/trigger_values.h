@@ -4,6 +4,7 @@
 #define HALHQ_CORE_TRIGGER_VALUES_H_
 
 #include <string>
+#include <vector>
 
 namespace halhq {
 
@@ -38,6 +39,9 @@ struct QueuePass {
   // ended early and its remaining claims are released at the next pass.
   bool unreachable = false;
   std::string reason;  // why, when unreachable: the database's last message
+  // Seconds spent on each row of the TriggerGrid, in its order (a group's
+  // commit counts to the row dispatched when it closed).
+  std::vector<double> dispatch_seconds;
 };
 
 }  // namespace halhq

@@ -1,11 +1,14 @@
 #include "server/cycle.h"
 
+#include <chrono>
+
 #include "context/parameters.h"
 #include "context/work_grids.h"
 #include "core/data_modules.h"
 #include "core/log.h"
 #include "core/sql_text.h"
 #include "server/cycle_summary.h"
+#include "server/monitor_publish.h"
 #include "server/service_selection.h"
 #include "server/store_health.h"
 #include "server/store_login_check.h"
@@ -77,6 +80,7 @@ bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, 
     CloseDB_Remote(session);  // opened by a debtor master change, if any
     return false;
   }
+  if (steps.monitor) PublishFailedTriggers(session, *steps.monitor, number - 1, store);
   KeepDB_HAL(session);
   KeepDB_Remote(session);
   LogLine(session, "------->> Processing Server: " + IntToStr(number) + " / " + IntToStr(count) +
@@ -99,12 +103,20 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
   // Per store, written only by the worker that works it.
   std::vector<char> begun(count, 0), worked(count, 0);
   std::vector<StoreCycle>& cycles = fields.StoreCycles;
+  MonitorFigures* monitor = steps.monitor;
+  const auto cycle_started = std::chrono::steady_clock::now();
+  if (monitor) {
+    monitor->BeginCycle({rows.begin(), rows.begin() + count},
+                        WorkerCount(session.env.Workers, count), fields.sInterval,
+                        session.env.Alerts);
+  }
   workers.Run(session, fields, count, [&](Session& s, ServerFields& f, int i) {
     begun[i] = 1;
     SelectService(s, rows[i]);
     StoreCycleTimer timer(cycles[i]);
     worked[i] = ProcessService(s, f, steps, i + 1, count, cycles[i]);
     timer.Finish(s.clock);
+    if (monitor) monitor->PublishStore(i, cycles[i], s.clock.Now());
     return worked[i] != 0;
   });
   for (int i = 0; i < count; ++i) {
@@ -114,6 +126,10 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
     StoreCycleTimer timer(cycles[i]);
     cycles[i].error = "not worked in this cycle: the server was stopping";
     timer.Finish(session.clock);
+  }
+  if (monitor) {
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - cycle_started;
+    monitor->EndCycle(cycles, spent.count(), session.clock.Now());
   }
   LogCycleSummary(session, fields);
   return true;

@@ -27,6 +27,8 @@
 
 namespace halhq {
 
+class MonitorFigures;
+
 // The steps of a service that belong to other parts of the server. Tests
 // put their own in place (the Infinity step with a short pause, for one).
 struct CycleSteps {
@@ -34,6 +36,10 @@ struct CycleSteps {
   std::function<void(Session&)> ClaimTriggers = [](Session& s) { hq_ClaimTriggers(s); };
   std::function<void(Session&, ServerFields&)> PrepareInfinityRun =
       [](Session& s, ServerFields& f) { Prepare_InfinityRun(s, f, InfinitySettings{}); };
+  // The monitoring endpoint's figures, which the cycle publishes after each
+  // store and at its end (server/monitor_figures.h); null when the endpoint
+  // is off. Not owned.
+  MonitorFigures* monitor = nullptr;
 };
 
 // Processes every service of fields.grdStores, by `workers`

@@ -1,8 +1,11 @@
 #include "server/health_report.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "core/sql_text.h"
+#include "server/running_server.h"
 #include "server/text_table.h"
 
 namespace halhq {
@@ -84,6 +87,19 @@ nlohmann::json HealthJson(const std::vector<StoreHealth>& rows, const AlertSetti
   return {{"time", DateText(now) + " " + TimeText(now)},
           {"healthy", AllHealthy(rows, limits)},
           {"stores", stores}};
+}
+
+nlohmann::json ServerJson(const std::string& folder, const std::string& config) {
+  std::optional<RunningServer> running = FindRunningServer(folder + kLockFileName);
+  nlohmann::json j = {{"folder", folder}, {"running", running.has_value()}};
+  if (!running) return j;
+  j["pid"] = running->pid;
+  j["started"] = running->started;
+  j["config"] = running->config;
+  std::error_code ec;
+  j["same_config"] =
+      running->config == config || std::filesystem::equivalent(running->config, config, ec);
+  return j;
 }
 
 }  // namespace halhq

@@ -45,6 +45,12 @@ bool AllHealthy(const std::vector<StoreHealth>& rows, const AlertSettings& limit
 nlohmann::json HealthJson(const std::vector<StoreHealth>& rows, const AlertSettings& limits,
                           const LocalTime& now);
 
+// Whether a server runs in the program folder `folder` (its lock file,
+// running_server.h), since when and whether with the configuration `config`:
+//   {"folder": "/var/lib/halhq/", "running": true, "pid": 812,
+//    "started": "2026/12/16 06:00:02", "config": "/etc/halcyon/MSHelp16.cnf", "same_config": true}
+nlohmann::json ServerJson(const std::string& folder, const std::string& config);
+
 }  // namespace halhq
 
 #endif  // HALHQ_SERVER_HEALTH_REPORT_H_

@@ -2,6 +2,7 @@
 
 #include "core/data_modules.h"
 #include "core/log.h"
+#include "core/system_error.h"
 
 namespace halhq {
 
@@ -14,6 +15,36 @@ bool ServerController::StartUp(const StartOptions& options) {
   // server that ended early are freed at its first claim on each store.
   own_claims_ = std::make_unique<OwnClaims>(session_.env.ExePath + kOwnClaimsFileName);
   session_.own_claims = own_claims_.get();
+  return StartMonitor();
+}
+
+bool ServerController::StartMonitor() {
+  const MonitorSettings& m = session_.env.Monitor;
+  if (m.Listen.empty()) return true;
+  if (!m.Error.empty()) {
+    ErrorBox(session_, "Configuration file " + session_.env.ConfigFile + ": " + m.Error +
+                           "; the server does not start.");
+    return false;
+  }
+  monitor_figures_ = std::make_unique<MonitorFigures>(session_.env.ProgramVersion);
+  monitor_server_ = std::make_unique<MonitorServer>(*monitor_figures_, session_.clock,
+                                                    session_.env.ExePath, session_.env.ConfigFile);
+  std::string error;
+  if (!monitor_server_->Start(m.Host, m.Port, &error)) {
+    monitor_server_.reset();
+    monitor_figures_.reset();
+    ErrorBox(session_, error + " ([Monitor] Listen=" + m.Listen + "); the server does not start.");
+    return false;
+  }
+  // The page lists the stores, not yet read, until the first cycle.
+  const StoresGrid& grid = fields_.grdStores;
+  monitor_figures_->BeginCycle(
+      {grid.Rows().begin(), grid.Rows().begin() + static_cast<long>(grid.ServiceCount())},
+      WorkerCount(session_.env.Workers, static_cast<int>(grid.ServiceCount())), fields_.sInterval,
+      session_.env.Alerts);
+  steps_.monitor = monitor_figures_.get();
+  LogLine(session_, "Monitoring endpoint: http://" + ListenAddressText(m.Host, monitor_server_->Port()) +
+                        "/ (/metrics, /health)");
   return true;
 }
 
@@ -46,6 +77,7 @@ bool ServerController::MainTimerTimer() {
 
 void ServerController::Close() {
   session_.ui.ProcessEvents();
+  if (monitor_server_) monitor_server_->Stop();
   workers_.CloseConnections(session_);
   CloseDB_HAL(session_);
   CloseDB_Common(session_);

@@ -21,6 +21,8 @@
 #include "core/server_fields.h"
 #include "core/session.h"
 #include "server/cycle.h"
+#include "server/monitor_figures.h"
+#include "server/monitor_server.h"
 #include "server/startup.h"
 #include "server/store_alerts.h"
 
@@ -36,7 +38,9 @@ class ServerController {
   ServerController(const ServerController&) = delete;
   ServerController& operator=(const ServerController&) = delete;
 
-  // The start-up; false when the server must close (already reported).
+  // The start-up, then the monitoring endpoint when [Monitor] Listen names
+  // an address; false when the server must close (already reported: a
+  // Listen that is not an address and port, an address it cannot listen on).
   bool StartUp(const StartOptions& options);
   // True when the command line asked to start at once.
   bool AutoStart() const { return AutoStartRequested(fields_); }
@@ -62,6 +66,8 @@ class ServerController {
   const ServerFields& fields() const { return fields_; }
   Session& session() { return session_; }
   const AlertMonitor& alerts() const { return alerts_; }
+  // The port the monitoring endpoint listens on; 0 when it is off.
+  int MonitorPort() const { return monitor_server_ ? monitor_server_->Port() : 0; }
 
  private:
   Session& session_;
@@ -73,6 +79,12 @@ class ServerController {
   StoreWorkers workers_;
   bool in_cycle_ = false;
   AlertMonitor alerts_;
+  // The monitoring endpoint and the figures it serves; null when it is off.
+  // The server is declared last: it stops before the figures go.
+  std::unique_ptr<MonitorFigures> monitor_figures_;
+  std::unique_ptr<MonitorServer> monitor_server_;
+
+  bool StartMonitor();
 };
 
 }  // namespace halhq

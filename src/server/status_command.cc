@@ -110,20 +110,6 @@ std::vector<StoreHealth> ReadHealth(Session& session, ServerFields& fields) {
   return rows;
 }
 
-// Whether a server runs in the program folder, and with which configuration.
-nlohmann::json ServerJson(const std::string& folder, const std::string& config) {
-  std::optional<RunningServer> running = FindRunningServer(folder + kLockFileName);
-  nlohmann::json j = {{"folder", folder}, {"running", running.has_value()}};
-  if (!running) return j;
-  j["pid"] = running->pid;
-  j["started"] = running->started;
-  j["config"] = running->config;
-  std::error_code ec;
-  j["same_config"] =
-      running->config == config || std::filesystem::equivalent(running->config, config, ec);
-  return j;
-}
-
 std::string ServerLine(const nlohmann::json& j, const std::string& config) {
   const std::string folder = j["folder"].get<std::string>();
   if (!j["running"].get<bool>()) return "Server: not running in " + folder;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <map>
 
 #include "context/work_grids.h"
 #include "core/databases.h"
@@ -63,6 +64,7 @@ void ReadOldestWaiting(db::Connection& conn, const std::string& scope, const Loc
     return;
   }
   q.oldest_waiting_minutes = std::max(0LL, MinutesBetween(created, now));
+  q.oldest_waiting_seconds = std::max(0LL, SecondsBetween(created, now));
 }
 
 void ReadLastFailure(db::Connection& conn, const std::string& scope, QueueFigures& q) {
@@ -85,16 +87,29 @@ StoreHealth Identity(const StoreRow& service) {
 }
 
 
-void CountClaimOutcome(db::Connection& conn, const std::vector<std::string>& ids,
-                       StoreCycle& store) {
+// The final status of every trigger of the claim, as the database holds it;
+// the done and failed ones are kept in claim order with their type and the
+// time their dispatch took.
+void CountClaimOutcome(Session& session, db::Connection& conn, StoreCycle& store) {
+  const std::vector<std::string> ids = ClaimedRecIDs(session);
   store.claimed = static_cast<int>(ids.size());
   if (ids.empty()) return;
-  db::ResultSet rs = conn.Query(
-      "SELECT " + CountOf("[Status] = '9'", "Done") + ", " + CountOf("[Status] = '2'", "Failed") +
-      " FROM SvrHQTrig WITH (NOLOCK) WHERE [RecID] IN (" +
-      QuotedList(ids, static_cast<int>(ids.size()) - 1) + ")");
-  store.done = static_cast<int>(rs.AsInt(0, "Done"));
-  store.failed = static_cast<int>(rs.AsInt(0, "Failed"));
+  db::ResultSet rs = conn.Query("SELECT [RecID], [Status] FROM SvrHQTrig WITH (NOLOCK) WHERE "
+                                "[RecID] IN (" +
+                                QuotedList(ids, static_cast<int>(ids.size()) - 1) + ")");
+  std::map<std::string, std::string> status;
+  for (size_t r = 0; r < rs.RecordCount(); ++r) {
+    status[IntToStr(rs.AsInt(r, "RecID"))] = Trim(rs.AsString(r, "Status"));
+  }
+  const WorkGrid& grid = session.grids.at(kTriggerGrid);
+  const std::vector<double>& spent = session.queue_pass.dispatch_seconds;
+  for (size_t row = 0; row < grid.RowCount(); ++row) {
+    auto found = status.find(grid.Cell(row, "RecID"));
+    if (found == status.end() || (found->second != "9" && found->second != "2")) continue;
+    (found->second == "9" ? store.done : store.failed)++;
+    store.finished.push_back(
+        {grid.Cell(row, "TxTp"), found->second, row < spent.size() ? spent[row] : 0.0});
+  }
 }
 
 }  // namespace
@@ -158,7 +173,7 @@ std::vector<StoreHealth> CollectStoreHealth(const std::vector<StoreRow>& service
 void ReadStoreQueue(Session& session, StoreCycle& store) {
   try {
     db::Connection& conn = CompanyDb(session);
-    CountClaimOutcome(conn, ClaimedRecIDs(session), store);
+    CountClaimOutcome(session, conn, store);
     store.queue = ReadQueueFigures(conn, session.ctx.CO, session.ctx.Branch, session.clock.Now());
     store.queue_read = true;
   } catch (const db::DbError& e) {

@@ -1,5 +1,6 @@
 #include "server/trigger_control.h"
 
+#include <chrono>
 #include <exception>
 #include <random>
 
@@ -212,6 +213,20 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
   return true;
 }
 
+// Adds the seconds from its construction to its end to `seconds`.
+class RowTimer {
+ public:
+  explicit RowTimer(double& seconds) : seconds_(seconds), started_(Steady::now()) {}
+  ~RowTimer() { seconds_ += std::chrono::duration<double>(Steady::now() - started_).count(); }
+  RowTimer(const RowTimer&) = delete;
+  RowTimer& operator=(const RowTimer&) = delete;
+
+ private:
+  using Steady = std::chrono::steady_clock;
+  double& seconds_;
+  Steady::time_point started_;
+};
+
 // Ends the open group: commits it, or when it failed, dispatches its
 // triggers again one at a time, so a failing document fails alone with its
 // own message and the others post.
@@ -300,7 +315,10 @@ bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows) {
 void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
   const WorkGrid& grid = session.grids.at(kTriggerGrid);
   const size_t n = grid.RowCount();
+  std::vector<double>& spent = session.queue_pass.dispatch_seconds;
+  spent.assign(n, 0.0);
   CommitGroup group(session, session.env.GroupCommit);
+  size_t last = 0;  // the row the time of the closing group counts to
   for (size_t i = 0; i < n; ++i) {
     // The database went away and every reconnect failed: the rest of the
     // claim waits for the next pass, which releases it.
@@ -308,6 +326,8 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     // The server is stopping: the open group commits, and the rest of the
     // claim goes back to waiting.
     if (session.stop_requested && *session.stop_requested) break;
+    last = i;
+    RowTimer timer(spent[i]);
     const std::string tx_tp = grid.Cell(i, "TxTp");
     if (!group.Enabled() || !JoinsCommitGroup(session, RouteOf(tx_tp), tx_tp)) {
       CloseGroup(session, handlers, group, n);
@@ -320,6 +340,8 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
       CloseGroup(session, handlers, group, n);
     }
   }
+  if (n == 0) return;
+  RowTimer timer(spent[last]);
   CloseGroup(session, handlers, group, n);
 }
 

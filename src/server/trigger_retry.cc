@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "writers/column_text.h"
@@ -75,14 +76,16 @@ bool ValidRetrySince(const std::string& since) {
 }
 
 std::vector<FailedTrigger> FindFailedTriggers(db::Connection& conn, const RetryRequest& request) {
+  const std::string top = request.latest > 0 ? "TOP(" + IntToStr(request.latest) + ") " : "";
   std::string sql =
-      "SELECT [RecID], [Status], [TxTp], [DocNo], [ProcessDate], [ProcessTime], [ReturnMsg] "
+      "SELECT " + top +
+      "[RecID], [Status], [TxTp], [DocNo], [ProcessDate], [ProcessTime], [ReturnMsg] "
       "FROM SvrHQTrig WITH (NOLOCK) WHERE [CO] = " +
       QuotedStr(request.co) + " AND [Branch] = " + QuotedStr(request.branch) + " AND " + kFailed;
   if (!IsBlank(request.txtp)) sql += " AND [TxTp] = " + QuotedStr(Trim(request.txtp));
   if (!IsBlank(request.since)) sql += " AND [ProcessDate] >= " + QuotedStr(Trim(request.since));
   if (request.rec_id != 0) sql += " AND [RecID] = " + Rec(request.rec_id);
-  db::ResultSet rs = conn.Query(sql + " ORDER BY [RecID]");
+  db::ResultSet rs = conn.Query(sql + (top.empty() ? " ORDER BY [RecID]" : " ORDER BY [RecID] DESC"));
   std::vector<FailedTrigger> found;
   for (size_t r = 0; r < rs.RecordCount(); ++r) {
     found.push_back({rs.AsInt(r, "RecID"), rs.AsString(r, "Status"), rs.AsString(r, "TxTp"),
@@ -90,6 +93,7 @@ std::vector<FailedTrigger> FindFailedTriggers(db::Connection& conn, const RetryR
                      Trim(rs.AsString(r, "ProcessDate") + " " + rs.AsString(r, "ProcessTime")),
                      OneLine(rs.AsString(r, "ReturnMsg"))});
   }
+  if (!top.empty()) std::reverse(found.begin(), found.end());
   return found;
 }
 

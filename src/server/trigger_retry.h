@@ -29,6 +29,7 @@ struct RetryRequest {
   std::string txtp;        // blank: every type
   std::string since;       // "yyyy/mm/dd": failed (ProcessDate) on or after it; blank: any date
   long long rec_id = 0;    // one trigger by its number; 0: any
+  int latest = 0;          // > 0: only the latest this many (highest RecIDs); 0: all
 };
 
 struct FailedTrigger {
