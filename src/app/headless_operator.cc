@@ -8,23 +8,37 @@
 
 namespace halhq::app {
 
-void HeadlessOperator::AppendLog(const std::string& line) {
-  out_ << line << std::endl;
-  file_.Write(line);
+HeadlessOperator::~HeadlessOperator() {
+  idle_lines_.Flush([this](const LogEntry& e) { Write(e); });
 }
 
-void HeadlessOperator::Report(const std::string& text, int level) {
-  AppendLog(FormatLogLine(clock_.Now(), text, level));
+void HeadlessOperator::AppendEntry(const LogEntry& entry) {
+  idle_lines_.Pass(entry, [this](const LogEntry& e) { Write(e); });
 }
 
-void HeadlessOperator::ErrorBox(const std::string& text) { Report(ErrorBoxText(text), 2); }
+void HeadlessOperator::Write(const LogEntry& entry) {
+  if (journal_) {
+    journal_->Write(entry);
+  } else {
+    out_ << entry.line << std::endl;
+  }
+  file_.Write(entry.line);
+}
+
+void HeadlessOperator::Report(const std::string& text, int level, LogPriority priority) {
+  AppendEntry({FormatLogLine(clock_.Now(), text, level), priority});
+}
+
+void HeadlessOperator::ErrorBox(const std::string& text) {
+  Report(ErrorBoxText(text), 2, LogPriority::kErr);
+}
 
 void HeadlessOperator::ShowSystemError(const SystemErrorReport& r) {
-  Report(SystemErrorText(r), 2);
+  Report(SystemErrorText(r), 2, LogPriority::kErr);
 }
 
 bool HeadlessOperator::AskYesNo(const std::string& title, const std::string& message) {
-  Report(PromptText(title, message, "No"), 1);
+  Report(PromptText(title, message, "No"), 1, LogPriority::kInfo);
   return false;
 }
 

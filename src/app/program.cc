@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 #include "app/headless_runner.h"
+#include "app/journal_line.h"
 #include "app/launch.h"
 #include "core/db/odbc/freetds_conf.h"
 #include "core/init_globals.h"
@@ -47,7 +50,9 @@ int RunHeadlessProgram(const CommandLine& cl) {
   if (!message.empty()) std::cerr << "halHQServer: " << message << std::endl;
   if (!locked) return kExitOtherInstance;
   SystemClock clock;
-  return RunHeadless(options, cl.once, std::cout, clock);
+  // Under systemd the lines go to the journal with their priority and fields.
+  const bool journal = IsJournalStream(STDOUT_FILENO, std::getenv("JOURNAL_STREAM"));
+  return RunHeadless(options, cl.once, std::cout, clock, {}, journal);
 }
 
 }  // namespace

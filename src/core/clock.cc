@@ -16,6 +16,23 @@ std::string TimeText(const LocalTime& t) {
   return fmt::format("{:02d}:{:02d}:{:02d}", t.hour, t.minute, t.second);
 }
 
+std::string IsoTimeText(const LocalTime& t) {
+  std::tm tm = {};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  tm.tm_isdst = -1;  // the zone's rule for that date says whether summer time applies
+  long offset = 0;
+  if (std::mktime(&tm) != static_cast<std::time_t>(-1)) offset = tm.tm_gmtoff;
+  const char sign = offset < 0 ? '-' : '+';
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  return fmt::format("{:04d}-{:02d}-{:02d}T{}{}{:02d}:{:02d}", t.year, t.month, t.day, TimeText(t),
+                     sign, minutes / 60, minutes % 60);
+}
+
 LocalTime AddDays(const LocalTime& t, int days) {
   using namespace std::chrono;
   sys_days d = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)},

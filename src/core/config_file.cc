@@ -231,3 +231,4 @@ bool ReadConfigFile(Session& session, const std::string& path) {
 }
 
 }  // namespace halhq
+  session.env.IdleLines = SameText(Trim(ini.Setting("Logs", "IdleLines", "N")), "Y");

@@ -11,6 +11,7 @@
 //   WebhookURL=http://monitor:8080/halhq
 //   [Logs]                  ; optional
 //   KeepDays=30             ; days' log files kept; 0: all
+//   IdleLines=Y             ; idle stores' lines kept in the file and journal too
 //
 // A value may end in a comment after a blank ("MaxWaitingMinutes=30 ; minutes");
 // passwords (Pswd, ServicePswd) are taken whole, comment and all.

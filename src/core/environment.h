@@ -169,6 +169,10 @@ struct Environment {
   // [Logs] KeepDays: the days' log files (LOGS/halHQServer-yyyymmdd.log)
   // older than this many days are deleted; 0 keeps every file.
   int LogKeepDays = 30;
+  // [Logs] IdleLines=Y: a store that had nothing to claim still writes its
+  // lines to the log file and the journal (by default only the window shows
+  // them).
+  bool IdleLines = false;
 
   // Where the configuration was read from, and the keys kept but not used.
   std::string ConfigFile;

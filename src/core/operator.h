@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/log_entry.h"
+
 namespace halhq {
 
 // The fields of the System Error window.
@@ -30,6 +32,9 @@ class Operator {
 
   // Appends one finished log line (stamp included).
   virtual void AppendLog(const std::string& line) = 0;
+  // The same with its priority and scope (core/log_entry.h); an operator
+  // that shows the text alone keeps this default.
+  virtual void AppendEntry(const LogEntry& entry) { AppendLog(entry.line); }
   // Modal error box with an OK button.
   virtual void ErrorBox(const std::string& text) = 0;
   virtual void ShowSystemError(const SystemErrorReport& report) = 0;

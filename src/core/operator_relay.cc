@@ -80,7 +80,7 @@ void WorkerOperator::WaitForEvents(int ms) {
 void WorkerOperator::Flush() {
   if (held_.empty()) return;
   relay_.Post([lines = std::move(held_)](Operator& target) {
-    for (const std::string& line : lines) target.AppendLog(line);
+    for (const LogEntry& entry : lines) target.AppendEntry(entry);
   });
   held_.clear();
 }

@@ -58,7 +58,8 @@ class WorkerOperator : public Operator {
  public:
   explicit WorkerOperator(OperatorRelay& relay) : relay_(relay) {}
 
-  void AppendLog(const std::string& line) override { held_.push_back(line); }
+  void AppendLog(const std::string& line) override { held_.push_back({line}); }
+  void AppendEntry(const LogEntry& entry) override { held_.push_back(entry); }
   void ErrorBox(const std::string& text) override;
   void ShowSystemError(const SystemErrorReport& report) override;
   bool AskYesNo(const std::string& title, const std::string& message) override;
@@ -72,7 +73,7 @@ class WorkerOperator : public Operator {
 
  private:
   OperatorRelay& relay_;
-  std::vector<std::string> held_;
+  std::vector<LogEntry> held_;
 };
 
 }  // namespace halhq

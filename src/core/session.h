@@ -11,6 +11,7 @@
 #define HALHQ_CORE_SESSION_H_
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/db/reconnecting.h"
 #include "core/environment.h"
 #include "core/kept_connections.h"
+#include "core/log_entry.h"
 #include "core/operator.h"
 #include "core/own_claims.h"
 #include "core/records.h"
@@ -83,6 +85,15 @@ struct Session {
   // the pass after the document under way. Null while the cycle runs on the
   // caller's thread, where a stop takes effect after the cycle. Not owned.
   const std::atomic<bool>* stop_requested = nullptr;
+  // Called between two documents and between two stores, on whichever thread
+  // works them: the shell tells a service manager that the server makes
+  // progress. Empty: nobody listens. Must be safe to call from any thread.
+  std::function<void()> heartbeat;
+  void Heartbeat() const {
+    if (heartbeat) heartbeat();
+  }
+  // The store and trigger the lines logged now concern (core/log_entry.h).
+  LogScope log_scope;
   // Reads held for the claim set being worked (core/claim_cache.h).
   ClaimCache claim_cache;
   // The Common server's clock against the local one (core/server_clock.h).

@@ -54,6 +54,10 @@ struct StoreCycle {
   bool unreachable = false;
   double seconds = 0;    // time spent on the store
   bool queue_read = false;  // `queue` holds this cycle's figures
+  // Worked to its end with nothing to claim and nothing to report; its
+  // lines are left out of the log file and the journal ([Logs] IdleLines).
+  bool idle = false;
+  bool idle_before = false;  // `idle` of the cycle before
   QueueFigures queue;
   std::string last_clean_cycle;  // "yyyy/mm/dd hh:mm:ss"; blank: never
 };

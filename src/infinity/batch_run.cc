@@ -46,6 +46,7 @@ bool Pause(Session& session, const ServerFields& f, const InfinitySettings& sett
   for (long long waited = 0; waited < total_ms && !StopRequested(session, f);) {
     const int slice = static_cast<int>(std::min<long long>(kPauseSliceMs, total_ms - waited));
     session.ui.WaitForEvents(slice);
+    session.Heartbeat();  // a pause on purpose is not a hang
     waited += slice;
   }
   session.ui.ProcessEvents();
@@ -68,6 +69,7 @@ bool Read_InfinityTriggers(Session& session, db::ResultSet& triggers) {
     LogLine(session, session.ctx.ServiceDBName + " - No Trigger Records To Process");
     return false;
   }
+  MarkStoreBusy(session);
   LogLineMain(session, IntToStr(static_cast<long long>(triggers.RecordCount())) +
                            " records to process",
               0, 1);

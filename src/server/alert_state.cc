@@ -1,10 +1,10 @@
 #include "server/alert_state.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "core/own_file.h"
+#include "core/synced_file.h"
 
 namespace halhq {
 
@@ -12,50 +12,49 @@ std::string AlertStatePath(const Environment& env) {
   return env.LogsPath.empty() ? "" : env.LogsPath + "halHQServer-alerts.json";
 }
 
-bool LoadAlertState(const std::string& path, std::set<std::string>* raised, std::string* error) {
-  raised->clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    *error = "cannot read " + path;
+namespace {
+
+// {"raised": {"key": "since", ...}}; the earlier form ["key", ...] knows no
+// since.
+void ReadRaised(const nlohmann::json& raised, AlertState* state) {
+  if (raised.is_array()) {
+    for (const auto& key : raised) state->raised[key.get<std::string>()] = "";
+    return;
+  }
+  for (const auto& [key, since] : raised.items()) state->raised[key] = since.get<std::string>();
+}
+
+}  // namespace
+
+bool LoadAlertState(const std::string& path, AlertState* state, std::string* error) {
+  *state = AlertState{};
+  const OwnFileText file = ReadOwnFile(path);
+  if (!file.exists) return true;
+  if (!file.error.empty()) {
+    *error = file.error;
     return false;
   }
   try {
-    const nlohmann::json state = nlohmann::json::parse(text.str());
-    for (const auto& key : state.at("raised")) {
-      raised->insert(key.get<std::string>());
+    const nlohmann::json saved = nlohmann::json::parse(file.text);
+    ReadRaised(saved.at("raised"), state);
+    for (const auto& message : saved.value("undelivered", nlohmann::json::array())) {
+      state->undelivered.push_back(message);
     }
     return true;
   } catch (const nlohmann::json::exception& e) {
-    raised->clear();
+    *state = AlertState{};
     *error = path + " is not an alert state file: " + e.what();
     return false;
   }
 }
 
-bool SaveAlertState(const std::string& path, const std::set<std::string>& raised,
-                    std::string* error) {
+bool SaveAlertState(const std::string& path, const AlertState& state, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"raised", raised}}.dump(1) << "\n";
-    out.close();
-    if (!out) {
-      *error = "cannot write " + temporary;
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    *error = "cannot replace " + path + ": " + ec.message();
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const nlohmann::json saved = {{"raised", state.raised}, {"undelivered", state.undelivered}};
+  const std::string reason = ReplaceSynced(path, saved.dump(1) + "\n");
+  if (!reason.empty()) *error = "cannot replace " + path + ": " + reason;
+  return reason.empty();
 }
 
 }  // namespace halhq

@@ -24,7 +24,9 @@ void CommitGroup::Join(size_t row) {
   rows_.push_back(row);
 }
 
-void CommitGroup::Finished(const std::string& line) { lines_.push_back(line); }
+void CommitGroup::Finished(const std::string& line, LogPriority priority) {
+  lines_.push_back({line, priority, session_.log_scope});
+}
 
 bool CommitGroup::Keeps(int transient_before) {
   if (connection_->Failed()) return false;
@@ -42,7 +44,10 @@ CommitGroup::Closed CommitGroup::Close() {
   session_.db.halcyon = connection_->Release();
   connection_ = nullptr;
   if (closed.committed) {
-    for (const std::string& line : lines_) LogLine(session_, line);
+    for (const Line& line : lines_) {
+      TriggerLogScope scope(session_, line.scope.txtp, line.scope.recid);
+      LogLine(session_, line.priority, line.text);
+    }
   } else {
     LogLine(session_, session_.ctx.ServiceDBName + " - " + IntToStr(closed.rows.size()) +
                           " triggers rolled back together (" + OneLine(closed.reason) +

@@ -47,8 +47,9 @@ class CommitGroup {
   // The trigger of grid row `row` joins the group, which opens when it is
   // not: session.db.halcyon becomes the group's connection.
   void Join(size_t row);
-  // `line` is logged for the trigger that joined last once the group commits.
-  void Finished(const std::string& line);
+  // `line` is logged for the trigger that joined last once the group commits,
+  // at `priority` and with that trigger's log scope.
+  void Finished(const std::string& line, LogPriority priority);
   // False when the group can no longer commit: a database error on its
   // connection, or a transient error anywhere since the session's transient
   // count was `transient_before` (the group is then rolled back).
@@ -69,7 +70,12 @@ class CommitGroup {
   int size_;
   GroupConnection* connection_ = nullptr;  // owned by session.db.halcyon while open
   std::vector<size_t> rows_;
-  std::vector<std::string> lines_;
+  struct Line {
+    std::string text;
+    LogPriority priority;
+    LogScope scope;
+  };
+  std::vector<Line> lines_;
 };
 
 }  // namespace halhq

@@ -29,7 +29,7 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
   session.ErrorText.clear();  // a failed log-in's reason is its own, not an earlier message
   if (!steps.LogIn(session)) {
     Free_WorkGrids(session);
-    LogLine(session, "Processing ERROR: " + session.ErrorText);
+    LogLine(session, LogPriority::kErr, "Processing ERROR: " + session.ErrorText);
     store.error = LogInFailure(session.ErrorText);
     return false;
   }
@@ -61,9 +61,12 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
 bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, int number,
                     int count, StoreCycle& store) {
   const std::string position = IntToStr(number) + " of " + IntToStr(count);
+  // The store's lines wait for what it did: a store with nothing to claim
+  // leaves them out of the log file and the journal.
+  StoreLogScope log_scope(session, session.ctx.ServiceDBName, !session.env.IdleLines);
   LogLine(session, "------->> Processing Server: " + position);
   if (!ConnectDB_HAL(session, CompanySettings(session.ctx))) {
-    LogLine(session, session.ErrorText);
+    LogLine(session, LogPriority::kErr, session.ErrorText);
     store.error = session.ErrorText;
     return false;
   }
@@ -73,7 +76,8 @@ bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, 
   } catch (const std::exception& e) {
     store.error = e.what();
     Free_WorkGrids(session);
-    LogLine(session, "Processing ERROR: unexpected error on server " + position + ": " + e.what());
+    LogLine(session, LogPriority::kErr,
+            "Processing ERROR: unexpected error on server " + position + ": " + e.what());
   }
   if (!done) {
     Disconnect_HAL(session);
@@ -83,6 +87,8 @@ bool ProcessService(Session& session, ServerFields& f, const CycleSteps& steps, 
   if (steps.monitor) PublishFailedTriggers(session, *steps.monitor, number - 1, store);
   KeepDB_HAL(session);
   KeepDB_Remote(session);
+  store.idle = log_scope.Holding();
+  log_scope.MarkIdle();
   LogLine(session, "------->> Processing Server: " + IntToStr(number) + " / " + IntToStr(count) +
                        " ... DONE");
   LogLine(session, " ");
@@ -117,6 +123,7 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
     worked[i] = ProcessService(s, f, steps, i + 1, count, cycles[i]);
     timer.Finish(s.clock);
     if (monitor) monitor->PublishStore(i, cycles[i], s.clock.Now());
+    s.Heartbeat();
     return worked[i] != 0;
   });
   for (int i = 0; i < count; ++i) {

@@ -41,7 +41,15 @@ class StoreCycleTimer {
 
 std::string StoreSummaryLine(const StoreRow& service, const StoreCycle& store);
 
-// Logs the summary line of every service of the grid, in grid order.
+// The cycle in one line, for a service manager's status:
+//   "Last cycle 08:04:09: 2 of 2 stores processed; claimed 3, done 2, failed 1; 0.4 seconds"
+std::string CycleStatusLine(const ServerFields& fields, const LocalTime& ended, double seconds);
+
+// Logs the summary line of every service of the grid, in grid order: an
+// error for a store not processed, a warning when triggers failed. The line
+// of a store idle in this cycle and the one before goes to the window only
+// (core/log_entry.h), so an idle store's line reaches the log file once
+// when it turns idle.
 void LogCycleSummary(Session& session, const ServerFields& fields);
 
 }  // namespace halhq

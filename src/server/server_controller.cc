@@ -3,6 +3,7 @@
 #include "core/data_modules.h"
 #include "core/log.h"
 #include "core/system_error.h"
+#include "server/service_reload.h"
 
 namespace halhq {
 
@@ -72,6 +73,14 @@ bool ServerController::MainTimerTimer() {
     return false;
   }
   session_.ui.ProcessEvents();
+  return true;
+}
+
+bool ServerController::Reload(const std::string& config_file) {
+  if (in_cycle_ || !ReloadConfiguration(session_, fields_, config_file)) return false;
+  workers_.CloseConnections(session_);
+  CloseDB_HAL(session_);
+  CloseDB_Common(session_);
   return true;
 }
 

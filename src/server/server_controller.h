@@ -54,6 +54,11 @@ class ServerController {
   // requested (the server is idle).
   bool MainTimerTimer();
 
+  // Between cycles: the configuration and the service list read again
+  // (server/service_reload.h); the connections opened with the old settings
+  // are closed. False when the old ones stay.
+  bool Reload(const std::string& config_file);
+
   int NextDelayMs() const { return fields_.sInterval * 1000; }
   bool Running() const { return !fields_.lStopProcesses; }
   bool InCycle() const { return in_cycle_; }

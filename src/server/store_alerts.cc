@@ -52,10 +52,22 @@ nlohmann::json Figures(const StoreAlert& a, const AlertSettings& limits) {
 
 std::string StateText(const StoreAlert& a) { return a.raised ? "raised" : "cleared"; }
 
+// "raised unreachable Harbour [harbour.db]": which alert a line is about.
+std::string AlertName(const nlohmann::json& message) {
+  return message.value("state", "") + " " + message.value("condition", "") + " " +
+         message.value("store", "") + " [" + message.value("database", "") + "]";
+}
+
 }  // namespace
 
-std::string AlertMessage(const StoreAlert& a, const AlertSettings& limits, const LocalTime& now,
-                         const std::string& server) {
+std::string AlertServerName(const Environment& env) {
+  std::string folder = env.ExePath;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return env.MacID + ":" + folder;
+}
+
+std::string AlertMessage(const StoreAlert& a, const AlertSettings& limits, const std::string& time,
+                         const std::string& since, const std::string& server) {
   const StoreHealth& h = a.store;
   nlohmann::json j = {{"store", h.name},
                       {"company", h.co},
@@ -63,7 +75,8 @@ std::string AlertMessage(const StoreAlert& a, const AlertSettings& limits, const
                       {"database", h.database},
                       {"condition", a.condition},
                       {"state", StateText(a)},
-                      {"time", DateText(now) + " " + TimeText(now)},
+                      {"time", time},
+                      {"since", since},
                       {"server", server},
                       {"figures", Figures(a, limits)},
                       {"message", Describe(a, limits)}};
@@ -72,7 +85,7 @@ std::string AlertMessage(const StoreAlert& a, const AlertSettings& limits, const
 
 void AlertMonitor::Note(std::vector<StoreAlert>& changes, const StoreHealth& h,
                         const char* condition, bool now) const {
-  if (now != (raised_.count(Key(h, condition)) > 0)) changes.push_back({h, condition, now});
+  if (now != (state_.raised.count(Key(h, condition)) > 0)) changes.push_back({h, condition, now});
 }
 
 std::vector<StoreAlert> AlertMonitor::Changes(const std::vector<StoreHealth>& stores,
@@ -85,7 +98,7 @@ std::vector<StoreAlert> AlertMonitor::Changes(const std::vector<StoreHealth>& st
          HasLimit(limits.MaxWaitingMinutes) &&
              h.queue.oldest_waiting_minutes > limits.MaxWaitingMinutes);
     // Raised by one cycle's failures, it lasts while any failed trigger is left.
-    const bool failed_raised = raised_.count(Key(h, kFailed)) > 0;
+    const bool failed_raised = state_.raised.count(Key(h, kFailed)) > 0;
     Note(changes, h, kFailed,
          HasLimit(limits.MaxFailedPerCycle) &&
              (h.failed_last_cycle > limits.MaxFailedPerCycle ||
@@ -97,16 +110,63 @@ std::vector<StoreAlert> AlertMonitor::Changes(const std::vector<StoreHealth>& st
 void AlertMonitor::LoadState(Session& session) {
   loaded_ = true;
   std::string error;
-  if (!LoadAlertState(AlertStatePath(session.env), &raised_, &error)) {
-    LogLine(session, "Alert state: " + error + "; starting with no alert raised");
+  if (!LoadAlertState(AlertStatePath(session.env), &state_, &error)) {
+    LogLine(session, LogPriority::kWarning,
+            "Alert state: " + error + "; starting with no alert raised");
   }
 }
 
 void AlertMonitor::SaveState(Session& session) {
   std::string error;
-  if (!SaveAlertState(AlertStatePath(session.env), raised_, &error)) {
-    LogLine(session, "Alert state: " + error);
+  if (!SaveAlertState(AlertStatePath(session.env), state_, &error)) {
+    LogLine(session, LogPriority::kWarning, "Alert state: " + error);
   }
+}
+
+void AlertMonitor::Decide(Session& session, const StoreAlert& a, const std::string& now) {
+  const AlertSettings& limits = session.env.Alerts;
+  const std::string key = Key(a.store, a.condition);
+  std::string since = now;
+  if (a.raised) {
+    state_.raised[key] = now;
+  } else {
+    if (!state_.raised[key].empty()) since = state_.raised[key];
+    state_.raised.erase(key);
+  }
+  state_.undelivered.push_back(
+      nlohmann::json::parse(AlertMessage(a, limits, now, since, AlertServerName(session.env))));
+  if (state_.undelivered.size() > kMaxUndelivered) {
+    LogLine(session, LogPriority::kWarning,
+            "Alert dropped, too many waiting for the webhook: " + AlertName(state_.undelivered[0]));
+    state_.undelivered.erase(state_.undelivered.begin());
+  }
+  StoreLogScope scope(session, a.store.database, false);
+  LogLine(session, LogPriority::kWarning,
+          "ALERT " + StateText(a) + " " + a.condition + ": " + Describe(a, limits));
+}
+
+size_t AlertMonitor::Deliver(Session& session) {
+  const AlertSettings& limits = session.env.Alerts;
+  std::vector<nlohmann::json>& waiting = state_.undelivered;
+  size_t sent = 0;
+  for (; sent < waiting.size(); ++sent) {
+    const nlohmann::json& message = waiting[sent];
+    StoreLogScope scope(session, message.value("database", ""), false);
+    std::string error;
+    if (!PostJson(limits.WebhookURL, message.dump(), limits.WebhookTimeoutSeconds, &error)) {
+      LogLine(session, LogPriority::kWarning,
+              "Alert not delivered: " + AlertName(message) + ": " + error);
+      break;
+    }
+    LogLine(session, "Alert delivered: " + AlertName(message));
+  }
+  waiting.erase(waiting.begin(), waiting.begin() + static_cast<long>(sent));
+  if (!waiting.empty()) {
+    LogLine(session, LogPriority::kWarning,
+            IntToStr(static_cast<long long>(waiting.size())) +
+                " alert(s) not delivered; sent again after the next cycle");
+  }
+  return sent;
 }
 
 void AlertMonitor::Review(Session& session, const ServerFields& fields) {
@@ -118,34 +178,10 @@ void AlertMonitor::Review(Session& session, const ServerFields& fields) {
   for (size_t i = 0; i < fields.StoreCycles.size() && i < fields.grdStores.ServiceCount(); ++i) {
     stores.push_back(HealthFromCycle(rows[i], fields.StoreCycles[i]));
   }
-  const LocalTime now = session.clock.Now();
-  bool webhook_answers = true;
-  int deferred = 0;
-  int delivered = 0;
-  for (const StoreAlert& a : Changes(stores, limits)) {
-    const std::string text = "ALERT " + StateText(a) + " " + a.condition + ": " + Describe(a, limits);
-    std::string error;
-    if (!webhook_answers ||
-        !PostJson(limits.WebhookURL, AlertMessage(a, limits, now, session.env.MacID),
-                  limits.WebhookTimeoutSeconds, &error)) {
-      if (webhook_answers) LogLine(session, "Alert webhook failed: " + error);
-      webhook_answers = false;
-      ++deferred;
-      continue;
-    }
-    LogLine(session, text);
-    ++delivered;
-    const std::string key = Key(a.store, a.condition);
-    if (a.raised) {
-      raised_.insert(key);
-    } else {
-      raised_.erase(key);
-    }
-  }
-  if (delivered > 0) SaveState(session);
-  if (deferred > 0) {
-    LogLine(session, IntToStr(deferred) + " alert(s) not delivered; sent again after the next cycle");
-  }
+  const std::string now = IsoTimeText(session.clock.Now());
+  const std::vector<StoreAlert> changes = Changes(stores, limits);
+  for (const StoreAlert& a : changes) Decide(session, a, now);
+  if (Deliver(session) > 0 || !changes.empty()) SaveState(session);
 }
 
 namespace {
@@ -158,7 +194,7 @@ std::string ReconcileKey(const reconcile::StoreReconciliation& s) {
 
 }  // namespace
 
-std::string ReconcileAlertMessage(const reconcile::StoreReconciliation& s, const LocalTime& now,
+std::string ReconcileAlertMessage(const reconcile::StoreReconciliation& s, const std::string& time,
                                   const std::string& server) {
   nlohmann::json checks = nlohmann::json::object();
   for (const reconcile::CheckResult& c : s.checks) {
@@ -171,7 +207,8 @@ std::string ReconcileAlertMessage(const reconcile::StoreReconciliation& s, const
       {"database", s.database},
       {"condition", kReconcile},
       {"state", "raised"},
-      {"time", DateText(now) + " " + TimeText(now)},
+      {"time", time},
+      {"since", time},
       {"server", server},
       {"figures", {{"date", s.date}, {"differences", s.DifferenceCount()}, {"checks", checks}}},
       {"message", reconcile::StoreSummary(s)}};
@@ -188,20 +225,25 @@ void ReconcileAlerts::Review(Session& session,
     });
     if (s.reachable && !s.Clean() && !queued && !sent_.count(ReconcileKey(s))) waiting_.push_back(s);
   }
-  const LocalTime now = session.clock.Now();
+  const std::string now = IsoTimeText(session.clock.Now());
   size_t delivered = 0;
   for (; delivered < waiting_.size(); ++delivered) {
     const reconcile::StoreReconciliation& s = waiting_[delivered];
     std::string error;
-    if (!PostJson(limits.WebhookURL, ReconcileAlertMessage(s, now, session.env.MacID),
+    if (!PostJson(limits.WebhookURL, ReconcileAlertMessage(s, now, AlertServerName(session.env)),
                   limits.WebhookTimeoutSeconds, &error)) {
-      LogLine(session, "Alert webhook failed: " + error + "; " +
+      StoreLogScope scope(session, s.database, false);
+      LogLine(session, LogPriority::kWarning,
+              "Alert not delivered: raised " + std::string(kReconcile) + " " + s.name + " [" +
+                  s.database + "]: " + error + "; " +
                            IntToStr(static_cast<long long>(waiting_.size() - delivered)) +
                            " reconcile alert(s) sent again after the next cycle");
       break;
     }
     sent_.insert(ReconcileKey(s));
-    LogLine(session, "ALERT raised " + std::string(kReconcile) + ": " + reconcile::StoreSummary(s));
+    StoreLogScope scope(session, s.database, false);
+    LogLine(session, LogPriority::kWarning,
+            "ALERT raised " + std::string(kReconcile) + ": " + reconcile::StoreSummary(s));
   }
   waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<long>(delivered));
 }

@@ -38,6 +38,7 @@ void StoreWorkers::Prepare(Session& session, const ServerFields& fields, int wor
     worker.session.own_claims = session.own_claims;
     worker.session.db.reconnect_delays = session.db.reconnect_delays;
     worker.session.stop_requested = &stop_;
+    worker.session.heartbeat = session.heartbeat;
     worker.fields = fields;
     worker.stores.clear();
     for (int i = w; i < count; i += workers) worker.stores.push_back(i);
@@ -47,7 +48,9 @@ void StoreWorkers::Prepare(Session& session, const ServerFields& fields, int wor
 void StoreWorkers::Work(Worker& worker, const StoreWork& work) {
   Session& session = worker.session;
   try {
-    if (!session.db.common && !ConnectDB_Common(session)) LogLine(session, session.ErrorText);
+    if (!session.db.common && !ConnectDB_Common(session)) {
+      LogLine(session, LogPriority::kErr, session.ErrorText);
+    }
     for (int index : worker.stores) {
       if (stop_) break;
       work(session, worker.fields, index);
@@ -55,7 +58,8 @@ void StoreWorkers::Work(Worker& worker, const StoreWork& work) {
     }
     session.db.kept.DropUnused();
   } catch (const std::exception& e) {
-    LogLine(session, std::string("Processing ERROR: unexpected error in a worker: ") + e.what());
+    LogLine(session, LogPriority::kErr,
+            std::string("Processing ERROR: unexpected error in a worker: ") + e.what());
   }
   worker.ui.Flush();
   --running_;

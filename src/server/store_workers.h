@@ -52,7 +52,7 @@ class StoreWorkers {
   // Works stores 0 to count-1 (`work` is called only for the stores begun).
   // With one worker they run in order on `session` and `fields`; with more,
   // each worker works on its own session, made from `session` (environment,
-  // claims file, reconnect delays), and a copy of `fields`; the Infinity
+  // claims file, reconnect delays, heartbeat), and a copy of `fields`; the Infinity
   // values of the last store of the grid are copied back. Connections kept
   // for stores no longer worked are closed at the end.
   void Run(Session& session, ServerFields& fields, int count, const StoreWork& work);

@@ -82,8 +82,9 @@ int ReleaseClaims(Session& session, const std::vector<long long>& tokens) {
     count = static_cast<int>(
         CompanyDb(session).Query("SELECT COUNT(*) AS N FROM SvrHQTrig" + where).AsInt(0, "N"));
   } catch (const db::DbError& e) {
-    LogLine(session, "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " +
-                         session.ctx.ServiceDBName + "\r" + e.what());
+    LogLine(session, LogPriority::kErr,
+            "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " +
+                session.ctx.ServiceDBName + "\r" + e.what());
     return -1;
   }
   if (count > 0) {
@@ -112,6 +113,7 @@ void ReleaseEarlierClaims(Session& session) {
   int released = ReleaseClaims(session, tokens);
   if (released <= 0) return;
   session.queue_pass.released += released;
+  MarkStoreBusy(session);
   LogLine(session, session.ctx.ServiceDBName + " - Released " + IntToStr(released) +
                        " claimed triggers of this server's earlier runs");
 }
@@ -166,6 +168,7 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
                      CommitGroup* group) {
   TriggerValues& t = session.trig;
   LoadTriggerValues(session.grids.at(kTriggerGrid), i, t);
+  TriggerLogScope log_scope(session, t.TrigTxTp, t.TrigRecID);
   std::string progress = ProgressLine(t, i + 1, n);
   LogLine(session, progress);
   t.TrigStatus = "1";
@@ -185,7 +188,7 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
   // A failure that met a transient database error is not the document's
   // fault: the trigger waits for a later claim instead of failing.
   if (t.TrigStatus == "2" && !t.ClaimLost && session.db.faults.transient > transient_before) {
-    LogLine(session, message);
+    LogLine(session, LogPriority::kWarning, message);
     // The database stayed away: the trigger stays claimed and the next
     // pass frees it with the rest of the claim.
     if (session.db.faults.unreachable) return true;
@@ -199,7 +202,8 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
     message = "Transaction Type NOT Handled by the Server";
     t.TrigStatus = "9";
   }
-  if (!group) LogLine(session, message);
+  const LogPriority priority = t.TrigStatus == "2" ? LogPriority::kWarning : LogPriority::kInfo;
+  if (!group) LogLine(session, priority, message);
   // The claim was freed and taken by another run while the handler worked:
   // nothing of the trigger was committed and its new owner writes its status.
   // A handler that committed its postings wrote the final status in the
@@ -209,7 +213,7 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
   }
   if (!group) return true;
   if (!group->Keeps(transient_before)) return false;
-  group->Finished(message);
+  group->Finished(message, priority);
   return true;
 }
 
@@ -256,7 +260,8 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
       std::string error;
       // A claim whose token could not be kept would be stranded by a crash.
       if (!session.own_claims->Add(StoreKey(session), token, &error)) {
-        LogLine(session, "No claim on [" + session.ctx.ServiceHost + "] " + db_name + ": " + error);
+        LogLine(session, LogPriority::kErr,
+                "No claim on [" + session.ctx.ServiceHost + "] " + db_name + ": " + error);
         return;
       }
     }
@@ -266,8 +271,9 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
                                      " AND [Status] = 'P' AND [ProcessMacID] = " +
                                      QuotedStr(IntToStr(token)) + " ORDER BY [RecID]");
   } catch (const db::DbError& e) {
-    LogLine(session, "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " +
-                         db_name + "\r" + e.what());
+    LogLine(session, LogPriority::kErr,
+            "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " + db_name + "\r" +
+                e.what());
     NoteUnreachable(session);
     return;
   }
@@ -282,13 +288,14 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
     return;
   }
   std::string count = std::to_string(rows.RecordCount());
+  MarkStoreBusy(session);
   LogLine(session, db_name + " - Triggers to Process : " + count);
   hq_LoadTriggerGrid(session, rows);
   hq_DispatchTriggers(session, handlers);
   if (NoteUnreachable(session)) {
-    LogLine(session, db_name + " - unreachable: " + OneLine(session.queue_pass.reason) +
-                         "; its remaining claimed triggers are released when it can be reached "
-                         "again");
+    LogLine(session, LogPriority::kErr,
+            db_name + " - unreachable: " + OneLine(session.queue_pass.reason) +
+                "; its remaining claimed triggers are released when it can be reached again");
     return;
   }
   // Whatever is still claimed (a status the database refused to take) goes
@@ -320,6 +327,8 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
   CommitGroup group(session, session.env.GroupCommit);
   size_t last = 0;  // the row the time of the closing group counts to
   for (size_t i = 0; i < n; ++i) {
+    // Between two documents: a long claim is progress, a hung statement is not.
+    session.Heartbeat();
     // The database went away and every reconnect failed: the rest of the
     // claim waits for the next pass, which releases it.
     if (session.db.faults.unreachable) break;

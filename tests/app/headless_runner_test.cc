@@ -66,7 +66,10 @@ TEST_F(HeadlessRunnerTest, OnceProcessesEveryServiceAndExitsZero) {
 TEST_F(HeadlessRunnerTest, OnceWithAnUnreachableServiceExitsNonZero) {
   f.AddService({"01", "001", "Main Street", "gone.db", 5, /*create=*/false});
   f.AddService({"02", "001", "Harbour", "store2.db"});
-  EXPECT_EQ(RunHeadless(f.Options(), true, out, f.clock), kExitServiceNotProcessed);
+  StartOptions options = f.Options();
+  // Harbour has nothing to claim: its lines reach the file only so.
+  options.config_file = f.WriteConfig("[Logs]\nIdleLines=Y\n");
+  EXPECT_EQ(RunHeadless(options, true, out, f.clock), kExitServiceNotProcessed);
   EXPECT_NE(LogFile().find("Failed to connect to database [" + f.DbName("gone.db") + "]"),
             std::string::npos);
   EXPECT_NE(LogFile().find("------->> Processing Server: 2 / 2 ... DONE"), std::string::npos);
@@ -89,7 +92,8 @@ TEST_F(HeadlessRunnerTest, StopSignalEndsTheRunAfterTheCycle) {
   };
   StartOptions options = f.Options();
   // Stores worked one after the other: the cycle under way runs to its end.
-  options.config_file = f.WriteConfig("[System]\nWorkers=1\n");
+  // Neither store claims anything: their lines are kept by IdleLines=Y.
+  options.config_file = f.WriteConfig("[System]\nWorkers=1\n[Logs]\nIdleLines=Y\n");
   EXPECT_EQ(RunHeadless(options, /*once=*/false, out, f.clock, steps), kExitOk);
   EXPECT_EQ(Occurrences(out.str(), "Stopping Server...."), 1u);
   EXPECT_EQ(Occurrences(out.str(), "------->> Processing Server: 1 of 2"), 1u);

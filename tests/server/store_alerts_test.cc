@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -102,10 +104,13 @@ TEST_F(StoreAlertsTest, RaisedOnceNotRepeatedThenCleared) {
   nlohmann::json expected =
       nlohmann::json::parse(R"json({"store": "Main Street", "company": "01", "branch": "001",
               "database": "", "condition": "waiting_too_long", "state": "raised",
-              "time": "2025/03/02 08:04:09", "server": ")json" + session.env.MacID + R"json(",
+              "time": "", "since": "", "server": "",
               "figures": {"oldest_waiting_minutes": 34, "waiting": 1, "limit": 30},
               "message": ""})json");
   expected["database"] = store1;
+  expected["time"] = expected["since"] = IsoTimeText(f.clock.Now());
+  // The machine and the program folder: two servers of one machine differ.
+  expected["server"] = session.env.MacID + ":" + f.dir.File("home");
   expected["message"] =
       "Main Street [" + store1 + "]: oldest waiting trigger 34 minutes (limit 30)";
   EXPECT_EQ(bodies[0], expected);
@@ -114,6 +119,7 @@ TEST_F(StoreAlertsTest, RaisedOnceNotRepeatedThenCleared) {
   EXPECT_EQ(bodies[1]["figures"]["error"], reason);
   EXPECT_TRUE(ui.Logged("ALERT raised unreachable: Harbour [" + harbour + "]: cannot be reached: " +
                         reason));
+  EXPECT_TRUE(ui.Logged("Alert delivered: raised unreachable Harbour [" + harbour + "]"));
 
   Cycle();
   Cycle();
@@ -194,16 +200,26 @@ TEST_F(StoreAlertsTest, RaisedInOneRunClearedByALaterOne) {
     run_controller.MainTimerTimer();
     run_controller.Close();
   };
+  const std::string raised_at = IsoTimeText(f.clock.Now());
   run();
+  f.clock.Set(AddSeconds(f.clock.Now(), 300));
   run();  // still unreachable: nothing new
   EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
   f.CreateStore("harbour.db", "02", "001");
+  f.clock.Set(AddSeconds(f.clock.Now(), 300));
   run();
   run();
-  EXPECT_EQ(Conditions(webhook.Bodies()), (std::vector<std::string>{"Harbour unreachable raised",
-                                                                    "Harbour unreachable cleared"}));
+  const std::vector<nlohmann::json> bodies = webhook.Bodies();
+  EXPECT_EQ(Conditions(bodies), (std::vector<std::string>{"Harbour unreachable raised",
+                                                          "Harbour unreachable cleared"}));
+  // The clear tells when the condition began, in the run that raised it.
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1]["since"], raised_at);
+  EXPECT_EQ(bodies[1]["time"], IsoTimeText(f.clock.Now()));
+  EXPECT_NE(bodies[1]["time"], raised_at);
   std::ifstream state(f.dir.File("home/LOGS/halHQServer-alerts.json"));
-  EXPECT_EQ(nlohmann::json::parse(state), nlohmann::json::parse(R"({"raised": []})"));
+  EXPECT_EQ(nlohmann::json::parse(state),
+            nlohmann::json::parse(R"({"raised": {}, "undelivered": []})"));
 }
 
 TEST_F(StoreAlertsTest, UnreadableStateIsLoggedAndStartsEmpty) {
@@ -220,8 +236,11 @@ TEST_F(StoreAlertsTest, UnreadableStateIsLoggedAndStartsEmpty) {
   })) << ::testing::PrintToString(ui.log);
   EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
   std::ifstream state(f.dir.File("home/LOGS/halHQServer-alerts.json"));
-  EXPECT_EQ(nlohmann::json::parse(state),
-            (nlohmann::json{{"raised", {"02/001/" + f.DbName("harbour.db") + " unreachable"}}}));
+  nlohmann::json expected = {{"raised", nlohmann::json::object()},
+                             {"undelivered", nlohmann::json::array()}};
+  expected["raised"]["02/001/" + f.DbName("harbour.db") + " unreachable"] =
+      IsoTimeText(f.clock.Now());
+  EXPECT_EQ(nlohmann::json::parse(state), expected);
 }
 
 TEST_F(StoreAlertsTest, AWebhookThatNeverAnswersCostsOneTimeoutAndIsTriedAgain) {
@@ -233,7 +252,8 @@ TEST_F(StoreAlertsTest, AWebhookThatNeverAnswersCostsOneTimeoutAndIsTriedAgain) 
   double seconds = Cycle();
   EXPECT_GE(seconds, 0.9);
   EXPECT_LT(seconds, 2.5);  // three alerts pending, one timeout spent (not three)
-  EXPECT_TRUE(ui.Logged("Alert webhook failed: Timeout was reached"));
+  EXPECT_TRUE(ui.Logged("Alert not delivered: raised unreachable Main Street [" +
+                        f.DbName("gone1.db") + "]: Timeout was reached"));
   EXPECT_TRUE(ui.Logged("3 alert(s) not delivered; sent again after the next cycle"));
   ui.log.clear();
   EXPECT_LT(Cycle(), 2.5);  // tried again, again one timeout at most
@@ -252,11 +272,53 @@ TEST_F(StoreAlertsTest, DeliveredAfterTheWebhookComesBack) {
   StartUp("[Alerts]\nWebhookURL=" + url + "\n");
   Cycle();
   EXPECT_TRUE(ui.Logged("1 alert(s) not delivered; sent again after the next cycle"));
-  EXPECT_TRUE(controller->alerts().Raised().empty());
+  // Decided and logged once; its message waits for the webhook.
+  EXPECT_EQ(controller->alerts().Raised().size(), 1u);
+  EXPECT_EQ(controller->alerts().Undelivered(), 1u);
+  const LocalTime decided = f.clock.Now();
+  f.clock.Set(AddSeconds(decided, 65));
   WebhookServer webhook;
   session.env.Alerts.WebhookURL = webhook.Url();
   Cycle();
   EXPECT_EQ(Conditions(webhook.Bodies()), std::vector<std::string>{"Harbour unreachable raised"});
+  // The time it was decided, not the time it was delivered.
+  EXPECT_EQ(webhook.Bodies()[0]["time"], IsoTimeText(decided));
+  EXPECT_EQ(std::count_if(ui.log.begin(), ui.log.end(),
+                          [](const std::string& line) {
+                            return line.find("ALERT raised unreachable: Harbour") !=
+                                   std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(controller->alerts().Undelivered(), 0u);
+}
+
+// An alert's times are ISO 8601 with the offset the machine's zone has on
+// that date (summer time included).
+TEST(AlertTimeTest, TimesCarryTheMachinesOffsetFromUtc) {
+  const char* was = std::getenv("TZ");
+  const std::string saved = was ? was : "";
+  struct Case {
+    const char* zone;
+    LocalTime at;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"UTC0", {2025, 3, 2, 8, 4, 9}, "2025-03-02T08:04:09+00:00"},
+      {"IST-5:30", {2025, 3, 2, 8, 4, 9}, "2025-03-02T08:04:09+05:30"},
+      {"EST5EDT,M3.2.0,M11.1.0", {2025, 1, 15, 23, 59, 0}, "2025-01-15T23:59:00-05:00"},
+      {"EST5EDT,M3.2.0,M11.1.0", {2025, 7, 1, 12, 0, 0}, "2025-07-01T12:00:00-04:00"},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(IsoTimeText(c.at), c.text) << c.zone;
+  }
+  if (was) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace
