@@ -37,6 +37,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.headless = true;
     } else if (arg == "--once") {
       cl.once = cl.headless = true;
+    } else if (arg == "--check-config") {
+      cl.check_config = true;
     } else if (arg == "--help" || arg == "-h") {
       cl.help = true;
     } else if (arg == "--version") {
@@ -54,7 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 bool WantsHeadless(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), [](const std::string& a) {
-    return a == "--headless" || a == "--once" || a == "--help" || a == "-h" || a == "--version";
+    return a == "--headless" || a == "--once" || a == "--check-config" || a == "--help" ||
+           a == "-h" || a == "--version";
   });
 }
 
@@ -71,14 +74,20 @@ std::string UsageText() {
          "                  program file's folder)\n"
          "  --headless      run without a window (also when there is no display); log\n"
          "                  lines go to standard output and LOGS/halHQServer-yyyymmdd.log\n"
-         "  --once          run one processing cycle headless, then exit: 0 when every\n"
-         "                  service was processed, 1 otherwise\n"
+         "  --once          run one processing cycle headless, then exit (see below)\n"
+         "  --check-config  check the configuration file: every section, key and value,\n"
+         "                  unknown keys with the nearest known name; the server checks\n"
+         "                  it at every start too and logs what it finds\n"
          "  --help          this text\n"
          "  --version       the program version\n"
          "\n"
-         "Exit status: 0 done, 1 a service was not processed (--once), 2 start-up failed,\n"
-         "3 another instance could not be ended, 64 wrong command line.\n"
-         "SIGTERM and SIGINT stop the headless server after the running cycle.\n";
+         "Exit status: 0 done (--once: every store processed, no trigger failed),\n"
+         "1 --once: every store processed, some triggers failed, 2 --once: a store\n"
+         "was not processed, 3 --once: both, 64 wrong command line, 69 start-up failed\n"
+         "(Common database, version, service list), 75 the running server could not\n"
+         "be ended, 78 the configuration is missing or wrong (--check-config: it holds\n"
+         "an error).\n"
+         "SIGTERM and SIGINT stop the server after the running cycle.\n";
 }
 
 }  // namespace halhq::app

@@ -1,7 +1,7 @@
 // The command line of halHQServer:
 //
 //   halHQServer [CATEGORY] [AUTO] [--config FILE] [--home DIR]
-//               [--headless] [--once] [--help] [--version]
+//               [--headless] [--once] [--check-config] [--help] [--version]
 //
 // CATEGORY is the server category (default "ALL"); a second argument "AUTO"
 // starts the cycle at the end of start-up. Blank arguments keep their
@@ -22,6 +22,7 @@ struct CommandLine {
   std::string home_dir;
   bool headless = false;
   bool once = false;  // one cycle, then exit; implies headless
+  bool check_config = false;  // check the configuration file, then exit
   bool help = false;
   bool version = false;
   std::string error;  // not empty: the command line is wrong
@@ -31,7 +32,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // True when the arguments ask for a run without the window (--headless,
-// --once, --help, --version); decided before any window toolkit starts.
+// --once, --check-config, --help, --version); decided before any window
+// toolkit starts.
 bool WantsHeadless(const std::vector<std::string>& args);
 
 std::string UsageText();

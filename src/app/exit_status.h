@@ -1,15 +1,20 @@
-// The exit statuses of halHQServer.
+// The exit statuses of halHQServer, in the scheme of every program
+// (core/exit_status.h). --once adds kExitTriggersFailed and
+// kExitServiceNotProcessed when both happened (3).
 #ifndef HALHQ_APP_EXIT_STATUS_H_
 #define HALHQ_APP_EXIT_STATUS_H_
 
+#include "core/exit_status.h"
+
 namespace halhq::app {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitServiceNotProcessed = 1;  // --once: a service was skipped
-inline constexpr int kExitStartUpFailed = 2;
-inline constexpr int kExitOtherInstance = 3;
-inline constexpr int kExitUsage = 64;   // sysexits EX_USAGE: a wrong command line
-inline constexpr int kExitConfig = 78;  // sysexits EX_CONFIG: the configuration is wrong
+inline constexpr int kExitOk = exit_status::kOk;
+inline constexpr int kExitTriggersFailed = exit_status::kFindings;  // --once: a trigger failed
+inline constexpr int kExitServiceNotProcessed = exit_status::kUnreachable;  // --once: a store skipped
+inline constexpr int kExitStartUpFailed = exit_status::kUnavailable;
+inline constexpr int kExitOtherInstance = exit_status::kTempFail;
+inline constexpr int kExitUsage = exit_status::kUsage;    // sysexits EX_USAGE: a wrong command line
+inline constexpr int kExitConfig = exit_status::kConfig;  // sysexits EX_CONFIG: the configuration is wrong
 
 }  // namespace halhq::app
 

@@ -13,6 +13,7 @@
 #include "app/launch.h"
 #include "core/db/odbc/freetds_conf.h"
 #include "core/init_globals.h"
+#include "server/config_command.h"
 #ifdef HALHQ_WITH_GUI
 #include "app/window_runner.h"
 #endif
@@ -39,6 +40,7 @@ int RunHeadlessProgram(const CommandLine& cl) {
     std::cout << "halHQServer " << ProgramVersionText() << std::endl;
     return kExitOk;
   }
+  if (cl.check_config) return CheckConfigCommand(OptionsFrom(cl).config_file, std::cout);
   StartOptions options = OptionsFrom(cl);
   std::string message;
   if (!CheckProgramFolder(options, &message)) {

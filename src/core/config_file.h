@@ -13,8 +13,9 @@
 //   KeepDays=30             ; days' log files kept; 0: all
 //   IdleLines=Y             ; idle stores' lines kept in the file and journal too
 //
-// A value may end in a comment after a blank ("MaxWaitingMinutes=30 ; minutes");
-// passwords (Pswd, ServicePswd) are taken whole, comment and all.
+// Comments are lines of their own starting with ";" or "#"; a value may also
+// end in a comment after a blank ("MaxWaitingMinutes=30 ; minutes"), except a
+// password (Pswd, ServicePswd), which is taken whole, comment and all.
 //
 // The file sits at /etc/halcyon/MSHelp16.cnf unless the command line's
 // --config or the environment variable HALHQ_CONFIG names another.
@@ -22,7 +23,9 @@
 #define HALHQ_CORE_CONFIG_FILE_H_
 
 #include <string>
+#include <vector>
 
+#include "core/config_check.h"
 #include "core/session.h"
 
 namespace halhq {
@@ -31,6 +34,12 @@ inline constexpr const char* kConfigFileName = "MSHelp16.cnf";
 inline constexpr const char* kDefaultConfigFile = "/etc/halcyon/MSHelp16.cnf";
 inline constexpr const char* kConfigFileVariable = "HALHQ_CONFIG";
 
+// What a reading found, and the keys it read (each with its default).
+struct ConfigReading {
+  std::vector<ConfigFinding> findings;
+  std::vector<IniKey> keys;
+};
+
 // `option` (the --config value) when not blank, else `variable` (the value of
 // HALHQ_CONFIG, may be null) when not blank, else the fixed place.
 std::string ConfigFileLocation(const std::string& option, const char* variable);
@@ -38,11 +47,15 @@ std::string ConfigFileLocation(const std::string& option, const char* variable);
 // Reads every key of the file at `path` into session.env, each absent key
 // taking its default; then CompanyBranch, the till company and branch of the
 // context, a server category "ALL" cleared, blank connectors given the
-// company connector. A line that is not a section or Key=Value is logged
-// with its line number and ignored.
-// Returns false, reads nothing and leaves the reason in ErrorText when the
-// file's folder or the file is missing or the file cannot be read.
-bool ReadConfigFile(Session& session, const std::string& path);
+// company connector. Then the file is checked (config_check.h): each
+// finding (an unknown key, a refused value, a line that is not a section or
+// Key=Value ...) is logged with its line and kept in *reading when given,
+// with every key the reader reads.
+// Returns false, reads nothing and leaves the reason in ErrorText (naming
+// --config and HALHQ_CONFIG) when the file's folder or the file is missing
+// or the file cannot be read.
+bool ReadConfigFile(Session& session, const std::string& path,
+                    ConfigReading* reading = nullptr);
 
 }  // namespace halhq
 

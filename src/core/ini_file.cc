@@ -67,20 +67,42 @@ void IniFile::ParseLine(std::string_view line, int number, std::string& section)
     problems_.push_back({number, "a Key=Value line before the first [Section]"});
     return;
   }
-  entries_.push_back({section, std::string(key), std::string(TrimBlanks(line.substr(equals + 1)))});
+  entries_.push_back(
+      {section, std::string(key), std::string(TrimBlanks(line.substr(equals + 1))), number});
+}
+
+const IniEntry* IniFile::Find(std::string_view section, std::string_view key) const {
+  for (const IniEntry& e : entries_) {
+    if (SameText(e.section, section) && KeyMatches(e.key, key)) return &e;
+  }
+  return nullptr;
+}
+
+void IniFile::Ask(std::string_view section, std::string_view key, std::string_view fallback,
+                  bool whole) const {
+  for (const IniKey& k : asked_) {
+    if (SameText(k.section, section) && k.key == key) return;
+  }
+  asked_.push_back({std::string(section), std::string(key), std::string(fallback), whole});
+}
+
+void IniFile::Refuse(std::string_view section, std::string_view key, std::string reason) const {
+  const IniEntry* e = Find(section, key);
+  refused_.push_back({e == nullptr ? 0 : e->line, std::move(reason)});
 }
 
 std::string IniFile::Value(std::string_view section, std::string_view key,
                            std::string_view fallback) const {
-  for (const Entry& e : entries_) {
-    if (SameText(e.section, section) && KeyMatches(e.key, key)) return e.value;
-  }
-  return std::string(fallback);
+  Ask(section, key, fallback, true);
+  const IniEntry* e = Find(section, key);
+  return e == nullptr ? std::string(fallback) : e->value;
 }
 
 std::string IniFile::Setting(std::string_view section, std::string_view key,
                              std::string_view fallback) const {
-  std::string value = Value(section, key, fallback);
+  Ask(section, key, fallback, false);
+  const IniEntry* e = Find(section, key);
+  std::string value = e == nullptr ? std::string(fallback) : e->value;
   for (size_t i = 1; i < value.size(); ++i) {
     if (value[i] == ';' && (value[i - 1] == ' ' || value[i - 1] == '\t')) {
       return std::string(TrimBlanks(std::string_view(value).substr(0, i)));

@@ -99,6 +99,10 @@ std::string FloatToStr(double value) {
 
 std::string IntToStr(long long value) { return std::to_string(value); }
 
+std::string Counted(long long count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string SecsToTime(long long seconds) {
   if (seconds <= 0) return "00:00:00";
   long long hours = seconds / 3600;

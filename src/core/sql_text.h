@@ -33,6 +33,10 @@ bool FourDecimalsText(double value, std::string* out);
 // Decimal text of an integer.
 std::string IntToStr(long long value);
 
+// "1 failed trigger", "3 failed triggers": `count` and `noun`, with an "s"
+// unless the count is 1.
+std::string Counted(long long count, std::string_view noun);
+
 // "hh:mm:ss" of a count of seconds; 0 or less gives "00:00:00"; hours of 100
 // and more keep all their digits.
 std::string SecsToTime(long long seconds);

@@ -3,13 +3,16 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
+#include "core/exit_status.h"
 #include "core/init_globals.h"
 #include "core/session.h"
 #include "core/sql_text.h"
 #include "server/health_report.h"
 #include "server/running_server.h"
 #include "server/service_lookup.h"
+#include "server/store_check.h"
 #include "server/store_login_check.h"
 #include "server/stream_operator.h"
 #include "server/tool_options.h"
@@ -22,6 +25,7 @@ constexpr const char* kTool = "halhq-status";
 
 constexpr const char* kUsage =
     "Usage: halhq-status [--config FILE] [--category CODE] [--home DIR] [--json]\n"
+    "                    [--expect-running]\n"
     "       halhq-status [--config FILE] [--category CODE] --failed STORE\n"
     "       halhq-status [--config FILE] [--category CODE] --retry STORE\n"
     "                    [--recid N] [--type TXTP] [--since yyyy/mm/dd] [--yes]\n"
@@ -33,7 +37,10 @@ constexpr const char* kUsage =
     "  Then whether a server runs in the program folder (--home DIR as given\n"
     "  to the server; default this program's folder): its pid, since when and\n"
     "  with which configuration.\n"
+    "  A reachable store that lacks a piece posting needs (halhq-db check-store)\n"
+    "  is named below the table with the count of missing pieces.\n"
     "  --json      the same as JSON\n"
+    "  --expect-running  a server must run in the program folder\n"
     "  --failed    lists the store's failed triggers (\"2\", \"5\"): number,\n"
     "              status, type, document, time of the failure, message\n"
     "  --retry     sends the store's failed triggers (\"2\", \"5\") back to waiting,\n"
@@ -44,15 +51,18 @@ constexpr const char* kUsage =
     "  --since     only triggers that failed on or after this date\n"
     "  --yes       do not ask\n"
     "\n"
-    "Exit status: 0 all stores reachable, logged into and within the [Alerts]\n"
-    "limits (retry: done; --failed: listed), 1 not (retry: failed, declined or\n"
-    "--recid not failed), 2 bad usage, 3 no configuration, Common database or\n"
-    "service list.\n";
+    "Exit status: 0 every store reachable, logged into, ready to post, within\n"
+    "the [Alerts] limits and without failed triggers (retry: done; --failed:\n"
+    "listed); 1 a store has failed triggers, is beyond a limit or lacks a piece\n"
+    "for posting (retry: failed, declined or --recid not failed); 2 a store\n"
+    "cannot be reached or logged into; 3 both; 4 is added with --expect-running\n"
+    "when no server runs; 64 bad usage; 69 no Common database or service list;\n"
+    "78 no configuration.\n";
 
 struct Options {
   std::string config, category = "ALL", home, failed, retry, type, since, recid;
   long long rec_id = 0;
-  bool json = false, yes = false, help = false;
+  bool json = false, yes = false, help = false, expect_running = false;
   std::string error;
 };
 
@@ -68,7 +78,11 @@ bool ParseRecId(const std::string& text, long long* id) {
 
 Options Parse(const std::vector<std::string>& args) {
   Options o;
-  o.error = ReadToolOptions(args, {{"--json", &o.json}, {"--yes", &o.yes}, {"--help", &o.help}},
+  o.error = ReadToolOptions(args,
+                            {{"--json", &o.json},
+                             {"--yes", &o.yes},
+                             {"--help", &o.help},
+                             {"--expect-running", &o.expect_running}},
                             {{"--config", &o.config},
                              {"--category", &o.category},
                              {"--home", &o.home},
@@ -82,8 +96,8 @@ Options Parse(const std::vector<std::string>& args) {
     o.error = "--recid, --type, --since and --yes go with --retry";
   } else if (!o.failed.empty() && !o.retry.empty()) {
     o.error = "--failed and --retry go apart";
-  } else if ((!o.retry.empty() || !o.failed.empty()) && o.json) {
-    o.error = "--json does not go with --failed or --retry";
+  } else if ((!o.retry.empty() || !o.failed.empty()) && (o.json || o.expect_running)) {
+    o.error = "--json and --expect-running do not go with --failed or --retry";
   } else if (!o.recid.empty() && !ParseRecId(o.recid, &o.rec_id)) {
     o.error = "--recid wants a trigger number, not '" + o.recid + "'";
   } else if (!ValidRetrySince(o.since)) {
@@ -92,22 +106,64 @@ Options Parse(const std::vector<std::string>& args) {
   return o;
 }
 
-// The queue figures of every store, and whether the server's log-in to it
-// succeeds: a store it cannot log in to counts as not reachable.
-std::vector<StoreHealth> ReadHealth(Session& session, ServerFields& fields) {
-  std::vector<StoreHealth> rows;
+struct StoreStatus {
+  StoreHealth health;
+  StoreCheck check;  // read for a store the server can log in to
+};
+
+// The queue figures of every store, whether the server's log-in to it
+// succeeds (a store it cannot log in to counts as not reachable) and whether
+// it holds everything posting needs. The boxes and log lines of the log-in
+// are not printed: their reason is the store's error in the table.
+std::vector<StoreStatus> ReadHealth(Session& session, ServerFields& fields, std::ostream& sink) {
+  std::ostringstream quiet;
+  std::streambuf* const shown = sink.rdbuf(quiet.rdbuf());
+  std::vector<StoreStatus> rows;
   for (const StoreRow& service : Services(fields)) {
-    StoreHealth h = ReadStoreHealth(service, session.clock);
-    if (h.reachable) {
+    StoreStatus s{ReadStoreHealth(service, session.clock), {}};
+    if (s.health.reachable) {
       std::string why = CheckStoreLogIn(session, service);
       if (!why.empty()) {
-        h.reachable = false;
-        h.error = why;
+        s.health.reachable = false;
+        s.health.error = why;
+      } else {
+        s.check = CheckStore(session, service);
       }
     }
-    rows.push_back(h);
+    rows.push_back(std::move(s));
   }
+  sink.rdbuf(shown);
   return rows;
+}
+
+bool LacksSetUp(const StoreStatus& s) { return s.health.reachable && !s.check.Ready(); }
+
+// Below the table: each reachable store that lacks a piece for posting.
+std::string SetUpLines(const std::vector<StoreStatus>& rows) {
+  std::string text;
+  for (const StoreStatus& s : rows) {
+    if (!LacksSetUp(s)) continue;
+    const StoreHealth& h = s.health;
+    text += h.co + "/" + h.branch + " " + h.name + " [" + h.database + "]: NOT ready to post, " +
+            Counted(static_cast<long long>(s.check.missing.size()), "piece") +
+            " missing (halhq-db check-store \"" + h.name + "\" names them)\n";
+  }
+  return text;
+}
+
+// The exit status of the health report.
+int HealthStatus(const std::vector<StoreStatus>& rows, const AlertSettings& limits) {
+  bool findings = false, unreachable = false;
+  for (const StoreStatus& s : rows) {
+    const StoreHealth& h = s.health;
+    if (!h.reachable) {
+      unreachable = true;
+      continue;
+    }
+    findings = findings || LacksSetUp(s) || !WithinLimits(h, limits) || h.queue.failed > 0 ||
+               h.queue.loyalty_failed > 0;
+  }
+  return exit_status::Of(findings, unreachable);
 }
 
 std::string ServerLine(const nlohmann::json& j, const std::string& config) {
@@ -120,19 +176,28 @@ std::string ServerLine(const nlohmann::json& j, const std::string& config) {
   return line;
 }
 
-int ShowHealth(Session& session, ServerFields& fields, const Options& o, std::ostream& out) {
-  std::vector<StoreHealth> rows = ReadHealth(session, fields);
+int ShowHealth(Session& session, ServerFields& fields, const Options& o, std::ostream& out,
+               std::ostream& sink) {
+  const std::vector<StoreStatus> statuses = ReadHealth(session, fields, sink);
+  std::vector<StoreHealth> rows;
+  for (const StoreStatus& s : statuses) rows.push_back(s.health);
   const AlertSettings& limits = session.env.Alerts;
   const std::string folder = ProgramFolder(ProgramFilePath(), o.home);
   const nlohmann::json server = ServerJson(folder, session.env.ConfigFile);
   if (o.json) {
     nlohmann::json j = HealthJson(rows, limits, session.clock.Now());
+    for (size_t i = 0; i < statuses.size(); ++i) {
+      j["stores"][i]["ready_to_post"] = statuses[i].health.reachable && statuses[i].check.Ready();
+      j["stores"][i]["missing_for_posting"] = statuses[i].check.missing;
+    }
     j["server"] = server;
     out << j.dump(2) << "\n";
   } else {
-    out << HealthTable(rows) << ServerLine(server, session.env.ConfigFile) << "\n";
+    out << HealthTable(rows) << SetUpLines(statuses) << ServerLine(server, session.env.ConfigFile)
+        << "\n";
   }
-  return AllHealthy(rows, limits) ? kStatusHealthy : kStatusUnhealthy;
+  const bool no_server = o.expect_running && !server["running"].get<bool>();
+  return HealthStatus(statuses, limits) | (no_server ? exit_status::kNoServer : 0);
 }
 
 void ListTriggers(const std::vector<FailedTrigger>& found, std::ostream& out) {
@@ -148,17 +213,20 @@ int ListFailed(const Session& session, const ServerFields& fields, const Options
     std::unique_ptr<db::Connection> conn = OpenStoreDatabase(*store, session.clock);
     std::vector<FailedTrigger> found =
         FindFailedTriggers(*conn, {store->DefCO, store->DefBranch, "", "", 0});
-    out << StoreTitle(*store) << ": " << found.size() << " failed triggers\n";
+    out << StoreTitle(*store) << ": "
+        << Counted(static_cast<long long>(found.size()), "failed trigger") << "\n";
     ListTriggers(found, out);
     return kStatusHealthy;
   } catch (const db::DbError& e) {
     err << "halhq-status: " << StoreTitle(*store) << ": " << OneLine(e.what()) << "\n";
-    return kStatusUnhealthy;
+    return exit_status::kUnreachable;
   }
 }
 
 bool Confirmed(size_t count, std::istream& in, std::ostream& out) {
-  out << "Send these " << count << " triggers back to waiting? [y/N] " << std::flush;
+  out << "Send " << (count == 1 ? std::string("this trigger")
+                                 : "these " + Counted(static_cast<long long>(count), "trigger"))
+      << " back to waiting? [y/N] " << std::flush;
   std::string answer;
   if (!std::getline(in, answer)) return false;
   answer = Trim(answer);
@@ -175,7 +243,9 @@ int Retry(const Session& session, const ServerFields& fields, const Options& o, 
     conn = OpenStoreDatabase(*store, session.clock);
     std::vector<FailedTrigger> found =
         FindFailedTriggers(*conn, {store->DefCO, store->DefBranch, o.type, o.since, o.rec_id});
-    out << StoreTitle(*store) << ": " << found.size() << " failed triggers match\n";
+    out << StoreTitle(*store) << ": "
+        << Counted(static_cast<long long>(found.size()), "failed trigger")
+        << (found.size() == 1 ? " matches\n" : " match\n");
     if (found.empty() && o.rec_id != 0) {
       err << "halhq-status: trigger " << o.rec_id << " of " << StoreTitle(*store)
           << " is not a failed trigger of the store (or not of this type or date)\n";
@@ -193,12 +263,12 @@ int Retry(const Session& session, const ServerFields& fields, const Options& o, 
       err << "halhq-status: " << OneLine(error) << "\nNothing changed.\n";
       return kStatusUnhealthy;
     }
-    out << retried << " triggers sent back to waiting; " << retried
-        << " audit rows written to SvrHQTrigAudit.\n";
+    out << Counted(retried, "trigger") << " sent back to waiting; " << Counted(retried, "audit row")
+        << " written to SvrHQTrigAudit.\n";
     return kStatusHealthy;
   } catch (const db::DbError& e) {
     err << "halhq-status: " << StoreTitle(*store) << ": " << OneLine(e.what()) << "\n";
-    return kStatusUnhealthy;
+    return exit_status::kUnreachable;
   }
 }
 
@@ -219,12 +289,13 @@ int RunStatusCommand(const std::vector<std::string>& args, std::istream& in, std
   FixedClock now(clock.Now());
   Session session(ui, now);
   ServerFields fields;
-  if (!ReadServiceList(session, fields, o.config, config_variable, o.category)) {
-    return kStatusNoConfiguration;
+  int status = exit_status::kOk;
+  if (!ReadServiceList(session, fields, o.config, config_variable, o.category, &status)) {
+    return status;
   }
   if (!o.failed.empty()) return ListFailed(session, fields, o, out, err);
   if (!o.retry.empty()) return Retry(session, fields, o, in, out, err);
-  return ShowHealth(session, fields, o, out);
+  return ShowHealth(session, fields, o, out, err);
 }
 
 }  // namespace halhq

@@ -20,11 +20,18 @@
 // A store counts as reachable when its database connects and the server's
 // log-in to it succeeds ("log-in failed: Password is INVALID" otherwise).
 //
-// Exit status: 0 every store reachable and within the [Alerts] limits (or the
-// retry done, the list shown); 1 a store unreachable or beyond a limit (or
-// the retry failed or was declined, the trigger of --recid is not failed);
-// 2 bad usage; 3 the configuration, the Common database or the service list
-// could not be read.
+// A reachable store is also checked for what posting needs (store_check.h);
+// one that lacks a piece is named below the table. The log-in's boxes are
+// not printed: their reason stands in the table.
+//
+// Exit status (core/exit_status.h): 0 every store reachable, logged into,
+// ready to post, within the [Alerts] limits and without failed triggers (or
+// the retry done, the list shown); 1 a store has failed triggers, is beyond
+// a limit or lacks a piece for posting (or the retry failed or was
+// declined, the trigger of --recid is not failed); 2 a store cannot be
+// reached or logged into; 3 both; plus 4 with --expect-running when no
+// server runs in the program folder; 64 bad usage; 69 the Common database or
+// the service list cannot be read; 78 the configuration cannot be read.
 #ifndef HALHQ_SERVER_STATUS_COMMAND_H_
 #define HALHQ_SERVER_STATUS_COMMAND_H_
 
@@ -33,13 +40,13 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/exit_status.h"
 
 namespace halhq {
 
-inline constexpr int kStatusHealthy = 0;
-inline constexpr int kStatusUnhealthy = 1;
-inline constexpr int kStatusUsage = 2;
-inline constexpr int kStatusNoConfiguration = 3;
+inline constexpr int kStatusHealthy = exit_status::kOk;
+inline constexpr int kStatusUnhealthy = exit_status::kFindings;
+inline constexpr int kStatusUsage = exit_status::kUsage;
 
 // Runs the command with `args` (without the program name). The report goes to
 // `out`, messages and the configuration's log lines to `err`; the retry's

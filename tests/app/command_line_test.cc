@@ -40,6 +40,8 @@ TEST(CommandLineTest, HeadlessIsDecidedBeforeTheWindow) {
   EXPECT_TRUE(WantsHeadless({"ALL", "--headless"}));
   EXPECT_TRUE(WantsHeadless({"--version"}));
   EXPECT_TRUE(WantsHeadless({"--once"}));
+  EXPECT_TRUE(WantsHeadless({"--check-config", "--config", "x"}));
+  EXPECT_TRUE(ParseCommandLine({"--check-config"}).check_config);
   EXPECT_FALSE(WantsHeadless({"ALL", "AUTO", "--config", "x"}));
 }
 

@@ -37,9 +37,10 @@ TEST(AlertSettingsTest, SectionValuesLimitsAndDefaults) {
       {"[Alerts]\nWebhookURL=http://h/a;b=1   ; the monitor\nMaxWaitingMinutes=30\t; minutes\n"
        "MaxFailedPerCycle= ; none\n",
        "http://h/a;b=1", 30, none, 5},
+      // 0 would wait for ever: refused, the default kept.
       {"[Alerts]\nMaxWaitingMinutes=half an hour\nMaxFailedPerCycle=-3\n"
        "WebhookTimeoutSeconds=0\n",
-       "", none, none, 1},
+       "", none, none, 5},
   };
   for (const Case& c : cases) {
     SessionFixture f;
@@ -54,8 +55,9 @@ TEST(AlertSettingsTest, SectionValuesLimitsAndDefaults) {
 TEST(AlertSettingsTest, ALimitThatIsNotANumberIsLogged) {
   SessionFixture f;
   ReadAlerts(f, "[Alerts]\nMaxWaitingMinutes=half an hour\n");
-  EXPECT_TRUE(f.ui.Logged(
-      "Configuration file [Alerts] MaxWaitingMinutes=half an hour ignored: not a whole number"));
+  EXPECT_TRUE(f.ui.Logged("Configuration file " + f.dir.File("MSHelp16.cnf") +
+                          " error: line 4: [Alerts] MaxWaitingMinutes=half an hour ignored: not a "
+                          "whole number; no limit is used"));
 }
 
 // The first ``` block of README.md that starts with `first_line`.

@@ -107,7 +107,9 @@ TEST_F(ConfigFileTest, TrailingCommentsAndTheLogRetention) {
   EXPECT_EQ(f.session.env.LogKeepDays, 30);
   ASSERT_TRUE(Read("[Common]\nHost=x\n[Logs]\nKeepDays=a month\n"));
   EXPECT_EQ(f.session.env.LogKeepDays, 30);
-  EXPECT_TRUE(f.ui.Logged("Configuration file [Logs] KeepDays=a month ignored: not a whole number"));
+  EXPECT_TRUE(f.ui.Logged("Configuration file " + path +
+                          " error: line 4: [Logs] KeepDays=a month ignored: not a whole number; "
+                          "30 is used"));
 }
 
 TEST_F(ConfigFileTest, CategoryAllIsClearedOnlyInCapitals) {
@@ -142,20 +144,25 @@ TEST_F(ConfigFileTest, MalformedLinesAreLoggedWithTheirNumbers) {
   EXPECT_EQ(f.session.env.Common.DBName, "common.db");
   EXPECT_EQ(f.session.env.Common.Host, "");
   ASSERT_EQ(f.ui.log.size(), 4u);
-  const std::string prefix = "Configuration file " + path + " line ";
-  EXPECT_TRUE(f.ui.Logged(prefix + "1 ignored: a Key=Value line before the first [Section]"));
-  EXPECT_TRUE(f.ui.Logged(prefix + "2 ignored: a section name without its closing \"]\""));
-  EXPECT_TRUE(f.ui.Logged(prefix + "6 ignored: neither a [Section] nor a Key=Value line"));
-  EXPECT_TRUE(f.ui.Logged(prefix + "7 ignored: no key name before \"=\""));
+  const std::string prefix = "Configuration file " + path + " error: line ";
+  const std::string ignored = "; the line is not read";
+  EXPECT_TRUE(f.ui.Logged(prefix + "1: a Key=Value line before the first [Section]" + ignored));
+  EXPECT_TRUE(f.ui.Logged(prefix + "2: a section name without its closing \"]\"" + ignored));
+  EXPECT_TRUE(f.ui.Logged(prefix + "6: neither a [Section] nor a Key=Value line" + ignored));
+  EXPECT_TRUE(f.ui.Logged(prefix + "7: no key name before \"=\"" + ignored));
 }
 
 TEST_F(ConfigFileTest, MissingFolderOrFileReadsNothing) {
   f.session.env.SystemFormat = "0";
   EXPECT_FALSE(ReadConfigFile(f.session, f.dir.File("halcyon/MSHelp16.cnf")));
-  EXPECT_EQ(f.session.ErrorText, "The folder " + f.dir.File("halcyon") + " does not exist.");
+  const std::string name_another =
+      " Name the configuration file with --config FILE or the environment variable HALHQ_CONFIG.";
+  EXPECT_EQ(f.session.ErrorText,
+            "The folder " + f.dir.File("halcyon") + " does not exist." + name_another);
   EXPECT_FALSE(ReadConfigFile(f.session, f.dir.File("MSHelp16.cnf")));
   EXPECT_EQ(f.session.ErrorText,
-            "The configuration file " + f.dir.File("MSHelp16.cnf") + " does not exist.");
+            "The configuration file " + f.dir.File("MSHelp16.cnf") + " does not exist." +
+                name_another);
   EXPECT_EQ(f.session.env.SystemFormat, "0");
   EXPECT_EQ(f.session.env.ConfigFile, "");
 }

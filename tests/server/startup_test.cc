@@ -200,7 +200,9 @@ TEST_F(StartUpTest, UnconfiguredMachineAndUnreachableCommon) {
   EXPECT_EQ(ui.boxes[0],
             "This machine is not configured for the Halcyon Head Office Server.\r\n"
             "The folder " +
-                f.dir.File("etc") + " does not exist.");
+                f.dir.File("etc") +
+                " does not exist. Name the configuration file with --config FILE or the "
+                "environment variable HALHQ_CONFIG.");
   EXPECT_EQ(ui.cursors.back(), CursorMode::kDefault);
 
   options.config_file = f.WriteConfig("", "missing.db");

@@ -123,7 +123,8 @@ TEST_F(StoreHealthTest, LimitsDecideHealthy) {
 
 TEST_F(StoreHealthTest, StatusTableAndExitStatus) {
   f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
-  EXPECT_EQ(Status({}), kStatusUnhealthy);
+  // Failed triggers in one store, the other unreachable: both bits.
+  EXPECT_EQ(Status({}), exit_status::Of(true, true));
   EXPECT_EQ(err, "");
   const std::string gone = OneLine(f.MissingStoreReason("gone.db"));
   const std::string header =
@@ -148,13 +149,14 @@ TEST_F(StoreHealthTest, StatusTellsWhetherAServerRuns) {
   const std::string config = f.WriteConfig();
   RunningServer me{getpid(), "2025/03/02 07:00:00", ProgramOfProcess(getpid()), config};
   std::ofstream(lock) << LockFileText(me);
-  ASSERT_EQ(Status({}), kStatusHealthy) << err;
+  // The store's failed triggers give 1; a running server adds nothing.
+  ASSERT_EQ(Status({"--expect-running"}), kStatusUnhealthy) << err;
   EXPECT_NE(out.find("\nServer: running in " + f.dir.File("home") + "/ (pid " +
                      std::to_string(getpid()) + ", started 2025/03/02 07:00:00, configuration " +
                      config + ")\n"),
             std::string::npos)
       << out;
-  ASSERT_EQ(Status({"--json"}), kStatusHealthy);
+  ASSERT_EQ(Status({"--json"}), kStatusUnhealthy);
   nlohmann::json server = nlohmann::json::parse(out)["server"];
   EXPECT_EQ(server["running"], true);
   EXPECT_EQ(server["pid"], getpid());
@@ -169,12 +171,15 @@ TEST_F(StoreHealthTest, StatusTellsWhetherAServerRuns) {
   for (RunningServer gone : {RunningServer{me.pid, me.started, "/opt/other/program", config},
                              RunningServer{999999999, me.started, "", config}}) {
     std::ofstream(lock) << LockFileText(gone);
-    Status({});
+    EXPECT_EQ(Status({}), kStatusUnhealthy);
     EXPECT_NE(out.find("Server: not running in "), std::string::npos) << out;
+    EXPECT_EQ(Status({"--expect-running"}), kStatusUnhealthy | exit_status::kNoServer);
   }
 }
 
 TEST_F(StoreHealthTest, ExitStatusFollowsTheWaitingLimit) {
+  EXPECT_EQ(Status({}), kStatusUnhealthy);  // its failed triggers
+  f.Exec("store1.db", "UPDATE SvrHQTrig SET [Status] = '9' WHERE [Status] IN ('2', '5')");
   EXPECT_EQ(Status({}), kStatusHealthy);
   EXPECT_EQ(Status({}, "[Alerts]\nMaxWaitingMinutes=34\n"), kStatusHealthy);
   EXPECT_EQ(Status({}, "[Alerts]\nMaxWaitingMinutes=30\n"), kStatusUnhealthy);
@@ -182,7 +187,7 @@ TEST_F(StoreHealthTest, ExitStatusFollowsTheWaitingLimit) {
 
 TEST_F(StoreHealthTest, JsonForMonitoringTools) {
   f.AddService({"02", "001", "Harbour", "gone.db", 5, /*create=*/false});
-  EXPECT_EQ(Status({"--json"}, "[Alerts]\nMaxWaitingMinutes=60\n"), kStatusUnhealthy);
+  EXPECT_EQ(Status({"--json"}, "[Alerts]\nMaxWaitingMinutes=60\n"), exit_status::Of(true, true));
   nlohmann::json j = nlohmann::json::parse(out);
   EXPECT_EQ(j["time"], "2025/03/02 08:04:09");
   EXPECT_EQ(j["healthy"], false);
@@ -193,7 +198,8 @@ TEST_F(StoreHealthTest, JsonForMonitoringTools) {
               "claimed": 1, "failed": 2, "done_today": 1, "oldest_waiting_minutes": 34,
               "last_failure": {"time": "2025/03/02 08:01:10",
                                "message": "[HQ-POSCSH-003] NO DocHeader Record Found"},
-              "loyalty_pending": 1, "loyalty_failed": 1, "within_limits": true})");
+              "loyalty_pending": 1, "loyalty_failed": 1, "within_limits": true,
+              "ready_to_post": true, "missing_for_posting": []})");
   expected["database"] = f.DbName("store1.db");
   EXPECT_EQ(j["stores"][0], expected);
   nlohmann::json gone = j["stores"][1];
@@ -227,8 +233,9 @@ TEST_F(StoreHealthTest, StatusChecksTheLogIn) {
     std::istringstream in;
     std::ostringstream o, e;
     EXPECT_EQ(RunStatusCommand({"--config", g.WriteConfig(), "--json"}, in, o, e, g.clock, nullptr),
-              kStatusUnhealthy)
+              exit_status::kUnreachable)
         << c.reason;
+    EXPECT_EQ(e.str(), "") << c.reason;  // the log-in's box is the store's reason, not a line
     nlohmann::json j = nlohmann::json::parse(o.str());
     EXPECT_EQ(j["stores"][0]["reachable"], false) << c.reason;
     EXPECT_EQ(j["stores"][0]["error"], c.reason);
@@ -250,12 +257,12 @@ TEST_F(StoreHealthTest, UsageAndConfigurationErrors) {
       {{"--recid", "4"}, kStatusUsage, "halhq-status: --recid, --type, --since and --yes go"},
       {{"--failed", "Main Street", "--retry", "Main Street"}, kStatusUsage,
        "halhq-status: --failed and --retry go apart"},
-      {{"--failed", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json does not go"},
+      {{"--failed", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json and --expect-running do not go"},
       {{"--retry", "Main Street", "--since", "02/03/2025"}, kStatusUsage,
        "halhq-status: --since wants a date yyyy/mm/dd, not '02/03/2025'"},
-      {{"--retry", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json does not go"},
+      {{"--retry", "Main Street", "--json"}, kStatusUsage, "halhq-status: --json and --expect-running do not go"},
       {{"--retry", "Nowhere", "--yes"}, kStatusUsage, "halhq-status: no store named 'Nowhere'\n"},
-      {{"--category", "NONE"}, kStatusNoConfiguration, "Server Category: NONE NOT FOUND\n"},
+      {{"--category", "NONE"}, exit_status::kUnavailable, "Server Category: NONE NOT FOUND\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Status(c.args), c.rc) << c.args[0];
@@ -264,8 +271,10 @@ TEST_F(StoreHealthTest, UsageAndConfigurationErrors) {
   std::istringstream in;
   std::ostringstream o, e;
   EXPECT_EQ(RunStatusCommand({"--config", f.dir.File("missing.cnf")}, in, o, e, f.clock, nullptr),
-            kStatusNoConfiguration);
-  EXPECT_EQ(e.str(), "The configuration file " + f.dir.File("missing.cnf") + " does not exist.\n");
+            exit_status::kConfig);
+  EXPECT_EQ(e.str(), "The configuration file " + f.dir.File("missing.cnf") +
+                         " does not exist. Name the configuration file with --config FILE or the "
+                         "environment variable HALHQ_CONFIG.\n");
 }
 
 }  // namespace

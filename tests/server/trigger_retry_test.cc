@@ -167,9 +167,9 @@ TEST_F(TriggerRetryTest, OneTriggerByItsNumber) {
   EXPECT_EQ(Queue(), ExpectedQueue({5}));
   EXPECT_EQ(Audit(), std::vector<std::string>{AuditRow(5, "2", "[debpmt] no debtor")});
   EXPECT_EQ(out,
-            "01/001 Main Street [" + store1 + "]: 1 failed triggers match\n"
+            "01/001 Main Street [" + store1 + "]: 1 failed trigger matches\n"
             "  RecID 5  status 2  DEBPMT    failed 2025/03/01 17:05:00  [debpmt] no debtor\n"
-            "1 triggers sent back to waiting; 1 audit rows written to SvrHQTrigAudit.\n");
+            "1 trigger sent back to waiting; 1 audit row written to SvrHQTrigAudit.\n");
 
   // Not failed (now waiting, done, another branch's) or not a number: nothing changes.
   struct Case {
