@@ -52,6 +52,10 @@ TEST(JournalLineTest, FieldsNameTheStoreAndTriggerWhereTheLineConcernsOne) {
        {"MESSAGE=" + line, "PRIORITY=4", "SYSLOG_IDENTIFIER=halHQServer", "STORE=store01.db",
         "TXTP=POSCSH", "RECID=4711"},
        "<4>" + line},
+      {{line + "\n[FreeTDS][SQL Server]Unable to connect", LogPriority::kErr},
+       {"MESSAGE=" + line + "\n[FreeTDS][SQL Server]Unable to connect", "PRIORITY=3",
+        "SYSLOG_IDENTIFIER=halHQServer"},
+       "<3>" + line + "\n<3>[FreeTDS][SQL Server]Unable to connect"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JournalFields(c.entry), c.fields);
