@@ -21,6 +21,7 @@
 #include "app/headless_runner.h"
 #include "app/journal_line.h"
 #include "server/server_fixture.h"
+#include "server/trigger_control.h"
 
 namespace halhq::app {
 namespace {
@@ -120,6 +121,39 @@ TEST_F(SystemdServiceTest, ReadyStatusAndWatchdogReachTheNotifySocket) {
   StopAndJoin();
   EXPECT_FALSE(notify.WaitFor("STOPPING=1", 2).empty()) << notify.Seen();
   EXPECT_EQ(status, kExitOk);
+}
+
+// A long claim is progress: the dispatcher beats between its documents, so
+// a cycle longer than the watchdog interval does not trip it.
+TEST_F(SystemdServiceTest, TheWatchdogIsFedBetweenDocumentsOfALongClaim) {
+  NotifySocket notify("400000");  // a beat at most every 100 ms
+  f.AddService({"01", "001", "Main Street", "store1.db", 1});
+  for (int i = 0; i < 6; ++i) {
+    f.Exec("store1.db",
+           "INSERT INTO SvrHQTrig ([CO], [Branch], [TxTp], [Status], [DocNo]) VALUES "
+           "('01', '001', 'POSCSH', '0', 'SLOW" + std::to_string(i) + "')");
+  }
+  TriggerHandlers slow;
+  slow.sales = [](Session& s) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    s.trig.ReturnMsg = "[HQ-POSCSH-003] NO DocHeader Record Found";
+    return false;
+  };
+  CycleSteps steps;
+  steps.ClaimTriggers = [slow](Session& s) { hq_ClaimTriggers(s, slow); };
+  Start(f.Options(), steps);
+  ASSERT_FALSE(notify.WaitFor("READY=1").empty());
+  ASSERT_FALSE(notify.WaitFor("STATUS=Last cycle").empty()) << notify.Seen();
+  StopAndJoin();
+  // The cycle took 6 x 150 ms, more than twice the watchdog interval; the
+  // wait before it (100 ms) gives two beats at most.
+  const std::string during = notify.Seen().substr(notify.Seen().find("READY=1"));
+  size_t beats = 0;
+  for (size_t at = during.find("WATCHDOG=1"); at < during.find("STATUS=Last cycle");
+       at = during.find("WATCHDOG=1", at + 1)) {
+    ++beats;
+  }
+  EXPECT_GE(beats, 5u) << notify.Seen();
 }
 
 TEST_F(SystemdServiceTest, AStopDuringACycleExtendsTheStopTimeoutAtEachHeartbeat) {
