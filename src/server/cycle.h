@@ -48,7 +48,10 @@ struct CycleSteps {
 // figures in fields.StoreCycles, and ends with one summary line per store in
 // grid order (cycle_summary.h). A store left unworked by a stop says so in
 // its figures. Company connections are kept for the next cycle in the
-// sessions that worked them. Always true.
+// sessions that worked them. Each store's lines carry its database as their
+// scope and wait for its outcome (core/log.h): those of a store that had
+// nothing to claim go to the window only, unless [Logs] IdleLines=Y.
+// session.Heartbeat() is called after each store. Always true.
 bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& steps,
                       StoreWorkers& workers);
 // The same with workers made for this one cycle (their connections close at

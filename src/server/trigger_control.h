@@ -40,7 +40,9 @@ bool hq_LoadTriggerGrid(Session& session, const db::ResultSet& rows);
 // other trigger commits the open group before it runs. Stops early when the
 // database became unreachable or a stop was requested
 // (session.stop_requested), leaving the rest claimed for hq_ClaimTriggers to
-// release.
+// release. Calls session.Heartbeat() before each trigger; the lines of a
+// trigger carry its type and RecID (core/log.h), a failed one's message is a
+// warning.
 void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers);
 
 // Writes the final status and the message (cut to 1024 characters) of one
