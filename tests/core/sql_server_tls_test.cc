@@ -341,11 +341,8 @@ TEST_F(SqlServerConfigTest, BadValuesRefuseEveryConnection) {
     EXPECT_EQ(session.env.SqlServer.Error, c.error);
     EXPECT_TRUE(ui.Logged("Configuration file " + path + " error: line 4: " + c.error))
         << (ui.log.empty() ? "(nothing logged)" : ui.log.back());
-    EXPECT_EQ(Message([] {
-                SystemClock clock;
-                db::OpenConnection({"ODBC", "127.0.0.1", "hq", "x", "master"}, clock);
-              }),
-              c.error);
+    const DbSettings server{"ODBC", "127.0.0.1", "hq", "x", "master"};
+    EXPECT_EQ(Message([&] { db::OpenConnection(server, clock); }), c.error);
   }
 }
 

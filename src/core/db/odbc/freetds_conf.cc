@@ -1,6 +1,7 @@
 #include "core/db/odbc/freetds_conf.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <vector>
 
 #include "core/db/connection.h"
 
@@ -21,11 +21,14 @@ constexpr const char* kNextFileName = "/freetds.conf.new";
 
 struct DriverSettings {
   std::mutex mutex;
-  // Set by MakeFolder: under the mutex, or once by PrepareDriverSettings.
+  // Chosen by ChooseFolder: once by PrepareDriverSettings, or under the
+  // mutex in a forked child.
   std::string folder;
-  std::string error;  // why the folder could not be made
-  pid_t owner = 0;    // the process that made the folder
-  // Guarded by mutex: lines -> section name, and the file's text.
+  pid_t owner = 0;  // the process that chose the folder
+  // Guarded by mutex: whether the folder was made, why it could not be, the
+  // sections (lines -> name) and the file's text.
+  bool made = false;
+  std::string error;
   std::map<std::string, std::string> sections;
   std::string text;
 };
@@ -43,32 +46,53 @@ std::string Reason(const std::string& what, const std::string& path) {
 
 void RemoveFolder() {
   DriverSettings& s = Settings();
-  if (s.folder.empty() || s.owner != getpid()) return;  // a forked child leaves it alone
+  if (!s.made || s.owner != getpid()) return;  // a forked child leaves its parent's alone
   unlink((s.folder + kFileName).c_str());
   unlink((s.folder + kNextFileName).c_str());
   rmdir(s.folder.c_str());
 }
 
-// A new, empty folder of this process, and FREETDSCONF naming the file in it.
-void MakeFolder(DriverSettings& s) {
+// Twelve random letters and digits: a folder name nobody can foresee.
+std::string RandomName() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[12];
+  size_t got = 0;
+  while (got < sizeof(bytes)) {
+    const ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+  }
+  std::string name;
+  for (unsigned char b : bytes) name += kChars[b % (sizeof(kChars) - 1)];
+  return name;
+}
+
+// The folder of this process (made by its first section, so a process that
+// never reaches SQL Server leaves nothing behind), and FREETDSCONF naming
+// the file in it.
+void ChooseFolder(DriverSettings& s) {
   const char* tmp = std::getenv("TMPDIR");
   const std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  std::string pattern = base + "/halhq-driver-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  const bool first = s.owner == 0;
+  s.folder = base + "/halhq-driver-" + RandomName();
+  s.owner = getpid();
+  s.made = false;
+  s.error.clear();
   s.sections.clear();
   s.text.clear();
-  s.folder.clear();
-  if (mkdtemp(name.data()) == nullptr) {
-    s.error = Reason("make a folder in", base);
-    return;
-  }
-  const bool first = s.owner == 0;
-  s.error.clear();
-  s.folder = name.data();
-  s.owner = getpid();
   setenv(kDriverSettingsVariable, (s.folder + kFileName).c_str(), 1);
   if (first) std::atexit(RemoveFolder);
+}
+
+// Makes the folder, mode 0700; one already there (whoever made it) is not
+// taken.
+void MakeFolder(DriverSettings& s) {
+  if (s.made) return;
+  if (!s.error.empty()) throw DbError(s.error);
+  if (mkdir(s.folder.c_str(), 0700) != 0) {
+    s.error = Reason("make the folder", s.folder);
+    throw DbError(s.error);
+  }
+  s.made = true;
 }
 
 // Writes `text` to a new file beside the old one and renames it over it.
@@ -107,7 +131,7 @@ std::string Indented(const std::string& lines) {
 
 void PrepareDriverSettings() {
   static std::once_flag once;
-  std::call_once(once, [] { MakeFolder(Settings()); });
+  std::call_once(once, [] { ChooseFolder(Settings()); });
 }
 
 std::string DriverSection(const std::string& lines) {
@@ -116,10 +140,10 @@ std::string DriverSection(const std::string& lines) {
   std::lock_guard<std::mutex> lock(s.mutex);
   // A forked child gets a file of its own: its parent may add sections of
   // the same names after the fork.
-  if (s.owner != 0 && s.owner != getpid()) MakeFolder(s);
-  if (!s.error.empty()) throw DbError(s.error);
+  if (s.owner != getpid()) ChooseFolder(s);
   auto found = s.sections.find(lines);
   if (found != s.sections.end()) return found->second;
+  MakeFolder(s);
   const std::string name = "halhq" + std::to_string(s.sections.size() + 1);
   std::string text = s.text + "[" + name + "]\n" + Indented(lines);
   WriteFile(s.folder, text);
