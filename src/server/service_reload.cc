@@ -4,6 +4,7 @@
 
 #include "core/config_file.h"
 #include "core/data_modules.h"
+#include "core/db/odbc/tls_settings.h"
 #include "core/log.h"
 #include "core/sql_text.h"
 #include "server/startup.h"
@@ -124,6 +125,8 @@ std::vector<std::string> StoreChanges(const StoresGrid& before, const StoresGrid
 
 bool ReloadConfiguration(Session& session, ServerFields& fields, const std::string& config_file) {
   LogLine(session, "Reload: reading the configuration " + config_file + " and the service list");
+  // The new file's [SQLServer] rule holds only when the reload is taken.
+  db::SqlServerTlsUndo sql_server_rule;
   Session fresh(session.ui, session.clock);
   fresh.env = session.env;
   fresh.ctx = session.ctx;
@@ -150,6 +153,7 @@ bool ReloadConfiguration(Session& session, ServerFields& fields, const std::stri
   for (const std::string& line : changes) LogLine(session, "Reload: " + line);
 
   session.env = fresh.env;
+  sql_server_rule.Keep();
   session.ctx.CO = fresh.ctx.CO;
   session.ctx.Branch = fresh.ctx.Branch;
   listed.StoreCycles = CyclesFor(fields, listed.grdStores);

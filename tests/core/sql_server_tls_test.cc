@@ -26,6 +26,9 @@
 #include "core/db/open.h"
 #include "core/session.h"
 #include "core/sql_text.h"
+#include "schema/schema.h"
+#include "server/service_reload.h"
+#include "tools/demo/demo_builder.h"
 #include "support/recording_operator.h"
 #include "support/temp_dir.h"
 #include "support/test_databases.h"
@@ -235,8 +238,6 @@ TEST(OpenSqlServerTest, ServerWithoutEncryptionIsRefusedWithTheRule) {
 // Reading [SQLServer]; the process's rule is put back after each test.
 class SqlServerConfigTest : public ::testing::Test {
  protected:
-  SqlServerConfigTest() : saved_(db::SqlServerTlsInUse()) {}
-  ~SqlServerConfigTest() override { db::UseSqlServerTls(saved_); }
 
   // Reads a configuration of [Common] and `section`.
   void Read(const std::string& section) {
@@ -256,9 +257,7 @@ class SqlServerConfigTest : public ::testing::Test {
   SystemClock clock;
   Session session{ui, clock};
   std::string path;
-
- private:
-  SqlServerSettings saved_;
+  db::SqlServerTlsUndo rule_in_use_;
 };
 
 TEST_F(SqlServerConfigTest, WithoutTheSectionTheRuleStays) {
@@ -344,6 +343,33 @@ TEST_F(SqlServerConfigTest, BadValuesRefuseEveryConnection) {
     const DbSettings server{"ODBC", "127.0.0.1", "hq", "x", "master"};
     EXPECT_EQ(Message([&] { db::OpenConnection(server, clock); }), c.error);
   }
+}
+
+// A reload that is refused (an error in the file, a Common database that
+// cannot be reached) leaves the rule in use; one that is taken brings the
+// new file's rule.
+TEST_F(SqlServerConfigTest, OnlyATakenReloadChangesTheRule) {
+  const SqlServerSettings before = db::SqlServerTlsInUse();
+  ServerFields fields;
+  const std::string config = dir.File("reload.cnf");
+  for (const std::string& text :
+       {std::string("[Common]\nConnector=SQLite\n[SQLServer]\nEncrypt=maybe\n"),
+        "[Common]\nConnector=SQLite\nHost=" + dir.path().string() +
+            "\nDBName=none.db\n[SQLServer]\nEncrypt=off\n"}) {
+    std::ofstream(config) << text;
+    EXPECT_FALSE(ReloadConfiguration(session, fields, config)) << text;
+    EXPECT_EQ(db::SqlServerTlsInUse().Encrypt, before.Encrypt) << text;
+    EXPECT_EQ(db::SqlServerTlsInUse().Error, before.Error) << text;
+  }
+  const std::string common = dir.File("common.db");
+  schema::CreateSqliteDatabase(schema::Database::kCommon, common);
+  demo::DemoOptions demo;
+  demo.folder = dir.path().string();
+  demo::SeedCommon(*db::OpenConnection({"SQLite", "", "", "", common}, clock), demo);
+  std::ofstream(config) << "[Common]\nConnector=SQLite\nHost=" << dir.path().string()
+                        << "\nDBName=common.db\n[SQLServer]\nEncrypt=off\n";
+  ASSERT_TRUE(ReloadConfiguration(session, fields, config)) << ui.log.back();
+  EXPECT_FALSE(db::SqlServerTlsInUse().Encrypt);
 }
 
 // On the T-SQL test server, which offers TLS with a certificate for
@@ -441,7 +467,7 @@ TEST_F(SqlServerTlsTest, RefusedLogInKeepsItsOwnReason) {
 // database behind a certificate of a CA the file does not trust fails with
 // the routine's message, the driver's and the rule.
 TEST_F(SqlServerTlsTest, ConfiguredRuleReachesTheCommonConnection) {
-  const SqlServerSettings saved = db::SqlServerTlsInUse();
+  db::SqlServerTlsUndo rule_in_use;
   TempDir dir;
   RecordingOperator ui;
   SystemClock clock;
@@ -451,9 +477,7 @@ TEST_F(SqlServerTlsTest, ConfiguredRuleReachesTheCommonConnection) {
                       << "\nUser=" << settings.User << "\nPswd=" << settings.Pswd
                       << "\nDBName=master\n[SQLServer]\nCAFile=" << kOtherCA << "\n";
   ASSERT_TRUE(ReadConfigFile(session, path));
-  const bool connected = ConnectDB_Common(session);
-  db::UseSqlServerTls(saved);
-  EXPECT_FALSE(connected);
+  EXPECT_FALSE(ConnectDB_Common(session));
   EXPECT_EQ(session.ErrorText.rfind("DataUCMN.CommonConnect - Failed to connect to database "
                                     "[master]. Reason: [FreeTDS][SQL Server]Unable to connect to "
                                     "data source\n",

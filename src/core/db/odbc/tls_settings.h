@@ -70,6 +70,24 @@ std::string CAFileProblem(const std::string& path);
 void UseSqlServerTls(const SqlServerSettings& tls);
 SqlServerSettings SqlServerTlsInUse();
 
+// Puts the rule in use at its construction back when it ends, unless Keep()
+// was called: for a reading of the configuration that may yet be refused
+// (a reload). Not copyable.
+class SqlServerTlsUndo {
+ public:
+  SqlServerTlsUndo() : saved_(SqlServerTlsInUse()) {}
+  ~SqlServerTlsUndo() {
+    if (!kept_) UseSqlServerTls(saved_);
+  }
+  SqlServerTlsUndo(const SqlServerTlsUndo&) = delete;
+  SqlServerTlsUndo& operator=(const SqlServerTlsUndo&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  SqlServerSettings saved_;
+  bool kept_ = false;
+};
+
 }  // namespace halhq::db
 
 #endif  // HALHQ_CORE_DB_ODBC_TLS_SETTINGS_H_
