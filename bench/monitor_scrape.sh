@@ -3,24 +3,26 @@
 # halHQServer headless over many demo stores with [Monitor] Listen on, once
 # with nobody asking and once with /metrics, /health and the status page
 # fetched every second, in turn, REPEAT times (so a machine whose load
-# changes weighs on both alike). Prints each run's wall time, the scrapes
-# answered, and the median of each kind.
+# changes weighs on both alike). Prints each run's wall time and the
+# server's processor time (user + system, GNU time: less moved by other
+# programs on the machine than the wall time), the scrapes answered, and
+# the medians of each kind.
 #
-#   bench/monitor_scrape.sh                       # 100 stores x 20 documents, 3 rounds
+#   bench/monitor_scrape.sh                       # 100 stores x 150 documents, 5 rounds
 #   STORES=20 DOCUMENTS=10 REPEAT=5 bench/monitor_scrape.sh
 #
-# Needs the programs built (scripts/setup) and curl. A benchmark, not a
+# Needs the programs built (scripts/setup), curl and /usr/bin/time. A benchmark, not a
 # test: run it on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 STORES=${STORES:-100}
-DOCUMENTS=${DOCUMENTS:-20}
-REPEAT=${REPEAT:-3}
+DOCUMENTS=${DOCUMENTS:-150}
+REPEAT=${REPEAT:-5}
 PORT=${PORT:-19468}
 WORK=${WORK:-$(mktemp -d /tmp/halhq-monitor-bench.XXXXXX)}
 server="$BUILD_DIR/src/app/halHQServer"
-for program in "$server" "$BUILD_DIR/tools/halhq-demo-db" curl; do
+for program in "$server" "$BUILD_DIR/tools/halhq-demo-db" curl /usr/bin/time; do
   command -v "$program" >/dev/null || { echo "monitor_scrape: $program is missing" >&2; exit 2; }
 done
 
@@ -56,27 +58,29 @@ run() {  # $1 = round, $2 = idle | scraped
     scrape "$dir/done" "$dir/answered" &
     scraper=$!
   fi
-  local start end status=0
-  start=$(date +%s.%N)
-  "$server" --headless --once --config "$dir/MSHelp16.cnf" --home "$dir/home" >"$dir/server.log" 2>&1 ||
-    status=$?
-  end=$(date +%s.%N)
+  local status=0
+  /usr/bin/time -f '%e %U %S' -o "$dir/time.txt" "$server" --headless --once \
+    --config "$dir/MSHelp16.cnf" --home "$dir/home" >"$dir/server.log" 2>&1 || status=$?
   touch "$dir/done"
   [ -n "$scraper" ] && wait "$scraper"
-  local cycle
-  cycle=$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.2f", e - s}')
-  printf '%-6s %-8s %8s %7s %9s\n' "$1" "$2" "$cycle" "$status" "$(cat "$dir/answered" 2>/dev/null || echo -)"
-  echo "$2 $cycle" >>"$WORK/times.txt"
+  local wall cpu
+  read -r wall cpu < <(awk '{printf "%.2f %.2f", $1, $2 + $3}' "$dir/time.txt")
+  printf '%-6s %-8s %8s %8s %7s %9s\n' "$1" "$2" "$wall" "$cpu" "$status" \
+    "$(cat "$dir/answered" 2>/dev/null || echo -)"
+  echo "$2 $wall $cpu" >>"$WORK/times.txt"
 }
 
 rm -f "$WORK/times.txt"
-printf '%-6s %-8s %8s %7s %9s\n' round endpoint "wall s" status answered
+printf '%-6s %-8s %8s %8s %7s %9s\n' round endpoint "wall s" "cpu s" status answered
 for round in $(seq "$REPEAT"); do
   run "$round" idle
   run "$round" scraped
 done
+median() {  # $1 = kind, $2 = column
+  awk -v k="$1" -v c="$2" '$1 == k {print $c}' "$WORK/times.txt" | sort -n |
+    awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}'
+}
 for kind in idle scraped; do
-  awk -v k="$kind" '$1 == k {print $2}' "$WORK/times.txt" | sort -n |
-    awk -v k="$kind" '{v[NR] = $1} END {printf "median %-8s %.2f s over %d runs\n", k, v[int((NR + 1) / 2)], NR}'
+  echo "median $kind: wall $(median "$kind" 2) s, cpu $(median "$kind" 3) s over $REPEAT runs"
 done
 echo "server output: $WORK/*/server.log"

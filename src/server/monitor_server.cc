@@ -15,8 +15,11 @@
 namespace halhq {
 namespace {
 
-// Two threads answer; a scrape or a page costs a copy of the figures.
-constexpr size_t kServerThreads = 2;
+// A few threads answer; a scrape or a page costs a copy of the figures. A
+// browser's idle connection holds a thread only for a second, so it never
+// keeps a scrape waiting for long.
+constexpr size_t kServerThreads = 4;
+constexpr time_t kKeepAliveSeconds = 1;
 constexpr int kTimeoutSeconds = 5;
 
 constexpr const char* kPagePolicy =
@@ -60,6 +63,7 @@ MonitorServer::MonitorServer(const MonitorFigures& figures, const Clock& clock,
   });
   server_->set_read_timeout(kTimeoutSeconds, 0);
   server_->set_write_timeout(kTimeoutSeconds, 0);
+  server_->set_keep_alive_timeout(kKeepAliveSeconds);
   server_->set_payload_max_length(4096);
   Routes();
 }

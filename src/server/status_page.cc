@@ -25,8 +25,8 @@ constexpr const char* kStyle =
     ".6em;margin-right:.5em;border:1px solid #bbb}"
     ".unreachable{background:#f4b6b6}.behind{background:#ffe08a}.failed{"
     "background:#ffd0a8}"
-    ".summary{margin:.2em 0 1em}.ok{color:#17702a;font-weight:bold}"
-    ".stale{color:#a00;font-weight:bold}svg text{font-size:11px;fill:#444}";
+    ".summary{margin:.2em 0 1em}td a{white-space:nowrap}svg "
+    "text{font-size:11px;fill:#444}";
 
 constexpr const char* kWaitingColour = "#2060c0";
 constexpr const char* kLagColour = "#d06010";

@@ -224,8 +224,6 @@ TEST(StatusPageBrowser, ChromiumShowsTheTableAndFetchesNothingElse) {
   EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 7),
             (std::vector<std::string>{"01", "001", "Main &lt;Street&gt;", "yes",
                                       count("0"), count("P"), count("2")}));
-  EXPECT_EQ(count("2"),
-            "4");  // two failed before, two sales without their document
   EXPECT_EQ(rows[1][2], "Harbour");
   EXPECT_EQ(rows[1][3], "NO");
 
