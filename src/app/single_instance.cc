@@ -143,7 +143,9 @@ void InstanceLock::TakeFile() {
   }
   RunningServer me = me_;
   me.pid = getpid();
-  if (ftruncate(file_.get(), 0) == 0) WriteAll(file_.get(), LockFileText(me));
+  if (ftruncate(file_.get(), 0) == 0 && lseek(file_.get(), 0, SEEK_SET) == 0) {
+    WriteAll(file_.get(), LockFileText(me));
+  }
 }
 
 bool InstanceLock::Acquire(const std::string& path, std::string* message,

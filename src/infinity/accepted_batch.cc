@@ -4,11 +4,11 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "core/db/connection.h"
 #include "core/log.h"
+#include "core/own_file.h"
 #include "core/stable_hash.h"
 #include "core/sql_text.h"
 #include "core/synced_file.h"
@@ -36,14 +36,13 @@ bool IsRecID(const std::string& line) {
 // The RecIDs of the file, in order; none when there is no file. A last line
 // without its line end was cut short by a failed write and is left out.
 bool ReadRecIDs(const std::string& path, std::vector<std::string>& rec_ids, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (!std::filesystem::exists(path)) return true;
-    error = "cannot open " + path;
+  const OwnFileText file = ReadOwnFile(path);
+  if (!file.exists) return true;
+  if (!file.error.empty()) {
+    error = file.error;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  std::stringstream text(file.text);
   for (std::string line; std::getline(text, line);) {
     if (text.eof()) break;  // no line end
     if (line.empty() || line[0] == '#') continue;

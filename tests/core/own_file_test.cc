@@ -15,6 +15,7 @@
 
 #include "core/own_claims.h"
 #include "core/synced_file.h"
+#include "server/alert_state.h"
 #include "support/temp_dir.h"
 
 namespace halhq {
@@ -130,6 +131,20 @@ TEST_F(ReplacedFileTest, ClaimTokens) {
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_EQ(ReadFile(path), "42 store\n");
   EXPECT_EQ(OwnClaims(path).Tokens("store"), std::vector<long long>{42});
+}
+
+TEST_F(ReplacedFileTest, AlertState) {
+  const std::string path = dir.File("halHQServer-alerts.json");
+  Plant(path);
+  AlertState state;
+  EXPECT_FALSE(LoadAlertState(path, &state, &error));
+  EXPECT_EQ(error, path + " is a symbolic link: not followed");
+  state.raised["01/001/store1.db unreachable"] = "2025-03-02T08:04:09+01:00";
+  ASSERT_TRUE(SaveAlertState(path, state, &error)) << error;
+  EXPECT_EQ(ReadFile(target), "someone else's");
+  AlertState read;
+  ASSERT_TRUE(LoadAlertState(path, &read, &error)) << error;
+  EXPECT_EQ(read.raised, state.raised);
 }
 
 TEST_F(ReplacedFileTest, AppendedFile) {
