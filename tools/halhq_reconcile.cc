@@ -3,12 +3,12 @@
 // file as the server. It only reads.
 //
 //   halhq-reconcile [--config FILE] [--category CODE] [--store NAME|CO-BRANCH]
-//                   [--date yyyy/mm/dd] [--json | --csv]
+//                   [--date yyyy/mm/dd|yyyy-mm-dd] [--json | --csv]
 //
-// Exit status: 0 every check of every store holds; 1 a difference was found;
-// 2 a store could not be reached (the others are still reconciled); 3 bad
-// usage, or the configuration, the Common database or the service list could
-// not be read.
+// Exit status (core/exit_status.h): 0 every check of every store holds; 1 a
+// difference was found; 2 a store could not be reached (the others are still
+// reconciled); 3 both; 64 bad usage or no such store; 69 the Common database
+// or the service list could not be read; 78 the configuration could not be.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -18,6 +18,7 @@
 #include "core/config_file.h"
 #include "core/data_modules.h"
 #include "core/db/odbc/freetds_conf.h"
+#include "core/exit_status.h"
 #include "core/session.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
@@ -30,25 +31,23 @@
 namespace halhq::reconcile {
 namespace {
 
-constexpr int kClean = 0;
-constexpr int kDifferences = 1;
-constexpr int kUnreachable = 2;
-constexpr int kNoConfiguration = 3;
 
 constexpr const char* kUsage =
     "Usage: halhq-reconcile [--config FILE] [--category CODE] [--store NAME|CO-BRANCH]\n"
-    "                       [--date yyyy/mm/dd] [--json | --csv]\n"
+    "                       [--date yyyy/mm/dd|yyyy-mm-dd] [--json | --csv]\n"
     "\n"
     "  Reconciles one day (default: yesterday by the Common database's date) of\n"
     "  every store of the category (default ALL), or of the one store named by\n"
     "  its store name, CO-BRANCH or database name: documents without trigger,\n"
     "  triggers without document, unfinished triggers, debtor rows, stock\n"
-    "  movements, general-ledger traces and debtor balances.\n"
+    "  movements, general-ledger traces and debtor balances. Each store's report\n"
+    "  says how many sales documents and triggers the day had.\n"
     "  --json      the result as JSON\n"
     "  --csv       one line per difference\n"
     "\n"
     "Exit status: 0 no difference, 1 differences found, 2 a store could not be\n"
-    "reached, 3 bad usage or no configuration, Common database or service list.\n";
+    "reached, 3 both, 64 bad usage or no such store, 69 no Common database or\n"
+    "service list, 78 no configuration.\n";
 
 struct Options {
   std::string config, category = "ALL", store, date;
@@ -66,19 +65,22 @@ Options Parse(const std::vector<std::string>& args) {
   if (!o.error.empty()) return o;
   if (o.json && o.csv) {
     o.error = "--json and --csv do not go together";
-  } else if (!o.date.empty() && !ValidDay(o.date)) {
-    o.error = "--date wants a date yyyy/mm/dd, not '" + o.date + "'";
+  } else if (!o.date.empty() && !ParseDay(o.date, &o.date)) {
+    o.error = "--date wants a date yyyy/mm/dd or yyyy-mm-dd, not '" + o.date + "'";
   }
   return o;
 }
 
 // The services of the category and, unless given, the day: yesterday by the
-// Common database's date.
-bool ReadServices(Session& session, ServerFields& fields, Options& o) {
-  if (!ReadConfigFile(session, ConfigFileLocation(o.config, std::getenv(kConfigFileVariable))) ||
-      !ConnectDB_Common(session)) {
+// Common database's date. exit_status::kOk, or why not (reported).
+int ReadServices(Session& session, ServerFields& fields, Options& o) {
+  if (!ReadConfigFile(session, ConfigFileLocation(o.config, std::getenv(kConfigFileVariable)))) {
     session.ui.ErrorBox(session.ErrorText);
-    return false;
+    return exit_status::kConfig;
+  }
+  if (!ConnectDB_Common(session)) {
+    session.ui.ErrorBox(session.ErrorText);
+    return exit_status::kUnavailable;
   }
   fields.sSvrCatCode = o.category;
   bool read = Read_Services(session, fields);
@@ -91,7 +93,7 @@ bool ReadServices(Session& session, ServerFields& fields, Options& o) {
     }
   }
   CloseDB_Common(session);
-  return read;
+  return read ? exit_status::kOk : exit_status::kUnavailable;
 }
 
 std::vector<StoreRow> Chosen(const ServerFields& fields, const std::string& name) {
@@ -107,22 +109,22 @@ int Run(const std::vector<std::string>& args) {
   Options o = Parse(args);
   if (o.help) {
     std::cout << kUsage;
-    return kClean;
+    return exit_status::kOk;
   }
   if (!o.error.empty()) {
     std::cerr << "halhq-reconcile: " << o.error << "\n\n" << kUsage;
-    return kNoConfiguration;
+    return exit_status::kUsage;
   }
   StreamOperator ui(std::cerr);
   SystemClock clock;
   FixedClock now(clock.Now());
   Session session(ui, now);
   ServerFields fields;
-  if (!ReadServices(session, fields, o)) return kNoConfiguration;
+  if (int status = ReadServices(session, fields, o); status != exit_status::kOk) return status;
   std::vector<StoreRow> services = Chosen(fields, o.store);
   if (services.empty()) {
     std::cerr << "halhq-reconcile: no store named '" << o.store << "'\n";
-    return kNoConfiguration;
+    return exit_status::kUsage;
   }
   std::vector<StoreReconciliation> stores;
   for (const StoreRow& s : services) stores.push_back(ReconcileStore(s, o.date, now));
@@ -133,12 +135,13 @@ int Run(const std::vector<std::string>& args) {
   } else {
     std::cout << "Reconciliation of " << o.date << "\n" << ReconcileText(stores);
   }
-  int status = kClean;
+  // Differences and unreachable stores are told apart even when both occur.
+  bool differences = false, unreachable = false;
   for (const StoreReconciliation& s : stores) {
-    if (!s.reachable) return kUnreachable;
-    if (!s.Clean()) status = kDifferences;
+    unreachable = unreachable || !s.reachable;
+    differences = differences || (s.reachable && !s.Clean());
   }
-  return status;
+  return exit_status::Of(differences, unreachable);
 }
 
 }  // namespace

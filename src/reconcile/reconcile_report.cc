@@ -50,7 +50,7 @@ nlohmann::json StoreJson(const StoreReconciliation& s) {
   return {{"company", s.co},        {"branch", s.branch}, {"store", s.name},
           {"database", s.database}, {"date", s.date},     {"reachable", s.reachable},
           {"error", s.error},       {"clean", s.Clean()}, {"differences", s.DifferenceCount()},
-          {"checks", checks}};
+          {"documents", s.documents}, {"triggers", s.triggers}, {"checks", checks}};
 }
 
 nlohmann::json ReconcileJson(const std::vector<StoreReconciliation>& stores,
@@ -116,9 +116,10 @@ std::string DescribeDifference(const Difference& d) {
 std::string StoreSummary(const StoreReconciliation& s) {
   std::string text = Title(s) + " " + s.date + ": ";
   if (!s.reachable) return text + "cannot be reached: " + s.error;
+  text += Counted(s.documents, "document") + ", " + Counted(s.triggers, "trigger") + ", ";
   if (s.Clean()) return text + "clean";
   const int count = s.DifferenceCount();
-  text += IntToStr(count) + (count == 1 ? " difference (" : " differences (");
+  text += Counted(count, "difference") + " (";
   std::string counts;
   for (const CheckResult& c : s.checks) {
     if (c.rows.empty()) continue;

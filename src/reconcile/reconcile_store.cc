@@ -34,6 +34,7 @@ StoreReconciliation ReconcileStore(const StoreRow& s, const std::string& date, c
         {s.LocDBConnector, s.LocDBHost, s.LocDBUser, s.LocDBPswd, s.LocDBDBase, s.LocDBOnAzure},
         clock);
     r.checks = ReconcileDay(*conn, s.DefCO, s.DefBranch, date);
+    CountDay(*conn, ReadStoreDay(*conn, s.DefCO, s.DefBranch, date), &r.documents, &r.triggers);
     r.reachable = true;
   } catch (const std::exception& e) {
     r.error = OneLine(e.what());
@@ -47,10 +48,14 @@ bool NamesStore(const StoreRow& s, const std::string& name) {
          SameText(s.DefCO + "/" + s.DefBranch, wanted) || SameText(s.LocDBDBase, wanted);
 }
 
-bool ValidDay(const std::string& text) {
+bool ParseDay(const std::string& text, std::string* day) {
+  if (text.size() != 10 || text[4] != text[7] || (text[4] != '/' && text[4] != '-')) return false;
+  std::string slashed = text;
+  slashed[4] = slashed[7] = '/';
   LocalTime t;
-  return text.size() == 10 && text[4] == '/' && text[7] == '/' && ParseDateTime(text, &t) &&
-         DateText(t) == text;
+  if (!ParseDateTime(slashed, &t) || DateText(t) != slashed) return false;
+  *day = slashed;
+  return true;
 }
 
 }  // namespace halhq::reconcile

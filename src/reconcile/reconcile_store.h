@@ -22,7 +22,8 @@ namespace halhq::reconcile {
 std::vector<CheckResult> ReconcileDay(db::Connection& conn, const std::string& co,
                                       const std::string& branch, const std::string& date);
 
-// Connects to the store of `service` and reconciles `date`. A store that
+// Connects to the store of `service` and reconciles `date`, with the day's
+// counts of documents and triggers. A store that
 // cannot be connected or read comes back not reachable, with the database's
 // message on one line. `clock` must outlive the call.
 StoreReconciliation ReconcileStore(const StoreRow& service, const std::string& date,
@@ -32,8 +33,9 @@ StoreReconciliation ReconcileStore(const StoreRow& service, const std::string& d
 // "CO/BRANCH" or its database name (case does not matter).
 bool NamesStore(const StoreRow& service, const std::string& name);
 
-// True when `text` is a date "yyyy/mm/dd".
-bool ValidDay(const std::string& text);
+// The day `text` names, "yyyy/mm/dd" or "yyyy-mm-dd", as "yyyy/mm/dd" in
+// *day; false when it is neither (or no such day).
+bool ParseDay(const std::string& text, std::string* day);
 
 }  // namespace halhq::reconcile
 

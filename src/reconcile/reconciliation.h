@@ -59,6 +59,9 @@ struct StoreReconciliation {
   bool reachable = false;
   std::string error;                // why the store could not be reached or read; one line
   std::vector<CheckResult> checks;  // every check of kChecks when reachable
+  // The day's sales documents and triggers (store_day.h), so an empty day
+  // is told from a good one.
+  long long documents = 0, triggers = 0;
 
   int DifferenceCount() const;
   bool Clean() const { return reachable && DifferenceCount() == 0; }

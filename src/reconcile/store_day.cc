@@ -16,6 +16,16 @@ StoreDay ReadStoreDay(db::Connection& conn, const std::string& co, const std::st
   return d;
 }
 
+void CountDay(db::Connection& conn, const StoreDay& d, long long* documents, long long* triggers) {
+  *documents = conn.Query("SELECT COUNT(*) AS N FROM DOCHeader h WITH (NOLOCK) WHERE " +
+                          DayDocuments(d, "h"))
+                   .AsInt(0, "N");
+  *triggers = conn.Query("SELECT COUNT(*) AS N FROM SvrHQTrig t WITH (NOLOCK) WHERE t.[CO] = " +
+                         QuotedStr(d.co) + " AND t.[Branch] = " + QuotedStr(d.branch) +
+                         " AND t.[CreateDate] = " + QuotedStr(d.date))
+                  .AsInt(0, "N");
+}
+
 std::string DayDocuments(const StoreDay& d, const std::string& h) {
   return h + ".[CO] = " + QuotedStr(d.co) + " AND " + h +
          ".[SourceBranch] = " + QuotedStr(d.branch) + " AND " + h +

@@ -23,6 +23,11 @@ struct StoreDay {
 StoreDay ReadStoreDay(db::Connection& conn, const std::string& co, const std::string& branch,
                       const std::string& date);
 
+// The number of the day's sales documents (DayDocuments) and of its
+// triggers (SvrHQTrig of the company and branch created on the day).
+// Throws db::DbError when a read fails.
+void CountDay(db::Connection& conn, const StoreDay& d, long long* documents, long long* triggers);
+
 // The four transaction types of sales documents, as an SQL list.
 inline constexpr const char* kSalesTypes = "('POSCSH', 'POSCSR', 'POSASL', 'POSART')";
 

@@ -22,7 +22,8 @@ TEST(HeadlessReconcileTest, DayBeforeReconciledAfterTheCycleOnceAtIsPassed) {
     const bool passed = std::string(at) == "08:00";
     // The day before is the database's.
     const std::string line = "Reconcile Main Street [" + f.DbName("store1.db") + "] " +
-                             DateText(AddDays(f.DatabaseToday(), -1)) + ": clean";
+                             DateText(AddDays(f.DatabaseToday(), -1)) +
+                             ": 0 documents, 0 triggers, clean";
     EXPECT_EQ(out.str().find(line) != std::string::npos, passed) << out.str();
   }
 }

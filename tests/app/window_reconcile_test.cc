@@ -62,14 +62,15 @@ TEST_F(ReconcilePageTest, SelectedStoreAndDayWithTheirDifferences) {
 
   const QString summary = QString::fromStdString(
       "Main Street [" + f.DbName("store1.db") +
-      "] 2025/03/02: 8 differences (triggers_without_document 4, unfinished_triggers 4)");
+      "] 2025/03/02: 0 documents, 8 triggers, 8 differences (triggers_without_document 4, "
+      "unfinished_triggers 4)");
   // The waiting, claimed and failed sales triggers 1, 3 and 4 name no document
   // of the store, nor does trigger 6 (finished, without a document number).
   EXPECT_EQ(Column(0),
             QStringList({"", "documents_without_trigger", "triggers_without_document", "", "", "",
                          "", "unfinished_triggers", "", "", "", "", "debtor_rows",
                          "stock_movements", "gl_traces", "debtor_balances"}));
-  EXPECT_EQ(Column(2)[0], summary);
+  EXPECT_EQ(Column(2)[0].toStdString(), summary.toStdString());
   EXPECT_EQ(Column(2)[3].toStdString(), "trigger 1 POSCSH INV001: document missing");
   EXPECT_EQ(Column(2)[11].toStdString(),
             "trigger 4 POSCSH INV003: failed: [HQ-POSCSH-003] NO DocHeader "

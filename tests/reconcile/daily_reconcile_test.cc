@@ -74,8 +74,10 @@ TEST_F(DailyReconcileTest, RunsOnceADayAfterItsTimeAndLogsEachStore) {
   EXPECT_EQ(done[0].date, "2025/03/01");
   EXPECT_TRUE(
       ui.Logged("Reconcile Main Street [" + store1 +
-                "] 2025/03/01: 1 difference (documents_without_trigger 1)"));
-  EXPECT_TRUE(ui.Logged("Reconcile Quay [" + f.DbName("quay.db") + "] 2025/03/01: clean"));
+                "] 2025/03/01: 1 document, 0 triggers, 1 difference (documents_without_trigger 1)"));
+  // An empty day says so: not only "clean".
+  EXPECT_TRUE(ui.Logged("Reconcile Quay [" + f.DbName("quay.db") +
+                        "] 2025/03/01: 0 documents, 0 triggers, clean"));
   EXPECT_TRUE(daily.RunIfDue(session, services).empty());  // once that day
 
   f.clock.Set(LocalTime{2025, 3, 3, 8, 4, 59});
@@ -103,10 +105,10 @@ TEST_F(DailyReconcileTest, OneAlertPerStoreAndDayWithDifferences) {
   EXPECT_EQ(bodies[0]["figures"]["differences"], 1);
   EXPECT_EQ(bodies[0]["figures"]["checks"]["documents_without_trigger"], 1);
   EXPECT_EQ(bodies[0]["message"],
-            "Main Street [" + store1 + "] 2025/03/01: 1 difference (documents_without_trigger 1)");
+            "Main Street [" + store1 + "] 2025/03/01: 1 document, 0 triggers, 1 difference (documents_without_trigger 1)");
   EXPECT_TRUE(
       ui.Logged("ALERT raised reconcile_differences: Main Street [" + store1 +
-                "] 2025/03/01: 1 difference (documents_without_trigger 1)"));
+                "] 2025/03/01: 1 document, 0 triggers, 1 difference (documents_without_trigger 1)"));
 }
 
 TEST_F(DailyReconcileTest, AlertTheWebhookRefusedIsSentAfterTheNextCycle) {
@@ -145,8 +147,9 @@ TEST(ReconcileSettingsTest, AtIsATimeOfDay) {
     Session session(ui, clock);
     ASSERT_TRUE(ReadConfigFile(session, path));
     EXPECT_EQ(session.env.Reconcile.At, c.at) << c.value;
-    EXPECT_EQ(ui.Logged("Configuration file [Reconcile] At=" + std::string(c.value) +
-                        " ignored: not a time hh:mm"),
+    EXPECT_EQ(ui.Logged("Configuration file " + path + " error: line 4: [Reconcile] At=" +
+                        std::string(c.value) +
+                        " ignored: not a time hh:mm; no daily reconciliation"),
               *c.at == '\0' && *c.value != '\0')
         << c.value;
   }

@@ -65,9 +65,20 @@ class ReconcileToolTest : public ::testing::Test {
 TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
   ToolRun text = Reconcile("--date 2025/03/02");
   EXPECT_EQ(text.status, 0) << text.out;
-  EXPECT_NE(text.out.find("01/001 Demo Store 1 [store01.db] 2025/03/02: clean"), std::string::npos)
+  EXPECT_NE(text.out.find("01/001 Demo Store 1 [store01.db] 2025/03/02: 5 documents, 16 triggers, "
+                          "clean"),
+            std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("01/002 Demo Store 2 [store02.db] 2025/03/02: clean"), std::string::npos);
+  EXPECT_NE(text.out.find("01/002 Demo Store 2 [store02.db] 2025/03/02: 5 documents, 16 triggers, "
+                          "clean"),
+            std::string::npos);
+  // The same day written the ISO way.
+  ToolRun iso = Reconcile("--date 2027-01-03");
+  EXPECT_EQ(iso.status, 0) << iso.out;
+  EXPECT_NE(iso.out.find("Reconciliation of 2027/01/03\n01/001 Demo Store 1 [store01.db] "
+                         "2027/01/03: 0 documents, 0 triggers, clean"),
+            std::string::npos)
+      << iso.out;
 
   ToolRun json = Reconcile("--date 2025/03/02 --json");
   EXPECT_EQ(json.status, 0);
@@ -77,6 +88,8 @@ TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
   ASSERT_EQ(j["stores"].size(), 2u);
   EXPECT_EQ(j["stores"][1]["branch"], "002");
   EXPECT_EQ(j["stores"][1]["checks"].size(), 7u);
+  EXPECT_EQ(j["stores"][1]["documents"], 5);
+  EXPECT_EQ(j["stores"][1]["triggers"], 16);
   EXPECT_EQ(j["stores"][1]["checks"][6]["check"], "debtor_balances");
 
   ToolRun csv = Reconcile("--date 2025/03/02 --csv");
@@ -105,12 +118,13 @@ TEST_F(ReconcileToolTest, DifferenceGivesOneAndNamesTheDocument) {
       << csv.out;
 }
 
+// Differences in one store and another unreachable: both bits (3).
 TEST_F(ReconcileToolTest, UnreachableStoreGivesTwoAndTheOthersAreReconciled) {
   db::sqlite::SqliteConnection::Open(layout_.common_path, clock_)
       ->Execute("UPDATE vcServices SET [LocDBDBase] = 'gone/store.db' WHERE [DefBranch] = '002'");
   ExecStore(0, "UPDATE DEBBalance SET [DCurr] = [DCurr] + 1");
   ToolRun json = Reconcile("--date 2025/03/02 --json");
-  EXPECT_EQ(json.status, 2) << json.out;
+  EXPECT_EQ(json.status, 3) << json.out;
   nlohmann::json j = nlohmann::json::parse(json.out);
   EXPECT_EQ(j["stores"][0]["reachable"], true);
   EXPECT_GT(j["stores"][0]["differences"], 0);
@@ -125,11 +139,14 @@ TEST_F(ReconcileToolTest, DefaultDayIsYesterdayByTheServerDate) {
             "Reconciliation of " + DateText(AddDays(SystemClock().Now(), -1)));
 }
 
-TEST_F(ReconcileToolTest, BadUsageGivesThree) {
-  for (const char* args : {"--date 2025-03-02", "--date 2025/02/30", "--json --csv", "--store",
-                           "--store nowhere", "--frobnicate"}) {
-    EXPECT_EQ(Reconcile(args).status, 3) << args;
+TEST_F(ReconcileToolTest, BadUsageGives64) {
+  for (const char* args : {"--date 2025-02-30", "--date 2025/02/30", "--date 2025/03-02",
+                           "--json --csv", "--store", "--store nowhere", "--frobnicate"}) {
+    EXPECT_EQ(Reconcile(args).status, 64) << args;
   }
+  ToolRun help = Reconcile("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: halhq-reconcile", 0), 0u) << help.out;
 }
 
 }  // namespace
