@@ -194,8 +194,9 @@ void ReadInfinity(const IniFile& ini, InfinityPlatformSettings& infinity) {
 
 // The [SQLServer] section (environment.h). A value that is neither of its
 // words, or a CAFile that cannot be read, is refused, and every SQL Server
-// connection then fails with that reason. When the file has the section its
-// values become the process's rule (tls_settings.h); a certificate taken
+// connection then fails with that reason. When the file has the section, its
+// values become the process's rule once the program connects its Common
+// database (data_modules.h); a link in the clear or a certificate taken
 // unchecked is logged at every start.
 void ReadSqlServer(Session& session, const IniFile& ini) {
   SqlServerSettings& s = session.env.SqlServer;
@@ -223,7 +224,6 @@ void ReadSqlServer(Session& session, const IniFile& ini) {
     if (SameText(e.section, "SQLServer")) s.Configured = true;
   }
   if (!s.Configured) return;
-  db::UseSqlServerTls(s);
   const std::string warning = "Configuration file " + session.env.ConfigFile + " warning: ";
   if (!s.Encrypt) {
     LogLine(session, warning + "[SQLServer] Encrypt=off: connections to SQL Server, their "

@@ -50,10 +50,9 @@ std::string ConfigFileLocation(const std::string& option, const char* variable);
 // company connector. Then the file is checked (config_check.h): each
 // finding (an unknown key, a refused value, a line that is not a section or
 // Key=Value ...) is logged with its line and kept in *reading when given,
-// with every key the reader reads. A file with a [SQLServer] section makes
-// its values the process's rule for SQL Server connections
-// (db/odbc/tls_settings.h); a caller that may still refuse the file holds a
-// SqlServerTlsUndo.
+// with every key the reader reads. Reading changes nothing outside
+// `session`: a [SQLServer] section becomes the process's rule for SQL Server
+// connections when the Common database is connected (data_modules.h).
 // Returns false, reads nothing and leaves the reason in ErrorText (naming
 // --config and HALHQ_CONFIG) when the file's folder or the file is missing
 // or the file cannot be read.

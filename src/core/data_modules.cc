@@ -1,5 +1,6 @@
 #include "core/data_modules.h"
 
+#include "core/db/odbc/tls_settings.h"
 #include "core/db/open.h"
 #include "core/db/reconnecting.h"
 
@@ -63,6 +64,7 @@ void Keep(Session& session, const std::string& key, std::unique_ptr<db::Connecti
 
 bool ConnectDB_Common(Session& session) {
   session.db.common.reset();
+  if (session.env.SqlServer.Configured) db::UseSqlServerTls(session.env.SqlServer);
   try {
     session.db.common = Reconnecting(session, session.env.Common);
     return true;

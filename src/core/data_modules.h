@@ -13,7 +13,11 @@
 
 namespace halhq {
 
-// The Common database of the configuration. Failure message:
+// The Common database of the configuration. When the configuration file had
+// a [SQLServer] section, its rule becomes the process's first
+// (db/odbc/tls_settings.h): this connection and every later one to SQL
+// Server, a store's or a tool's, follow it. A caller that may still refuse
+// the configuration holds a SqlServerTlsUndo. Failure message:
 // "DataUCMN.CommonConnect - Failed to connect to database [db]. Reason: ...".
 bool ConnectDB_Common(Session& session);
 void CloseDB_Common(Session& session);

@@ -246,6 +246,10 @@ class SqlServerConfigTest : public ::testing::Test {
     ASSERT_TRUE(ReadConfigFile(session, path));
   }
 
+  // Connects the file's Common database (there is none, so the connect
+  // fails), which makes the file's rule, if any, the process's.
+  void ConnectCommon() { ConnectDB_Common(session); }
+
   std::string CAFile() const {
     std::string ca = dir.File("ca.pem");
     std::ofstream(ca) << "-----BEGIN CERTIFICATE-----\n";
@@ -269,12 +273,16 @@ TEST_F(SqlServerConfigTest, WithoutTheSectionTheRuleStays) {
   EXPECT_FALSE(s.TrustServerCertificate);
   EXPECT_FALSE(s.Configured);
   EXPECT_EQ(s.Error, "");
+  ConnectCommon();
   EXPECT_EQ(db::SqlServerTlsInUse().CAFile, before.CAFile);
   EXPECT_EQ(db::SqlServerTlsInUse().Encrypt, before.Encrypt);
 }
 
-TEST_F(SqlServerConfigTest, SectionBecomesTheRule) {
+// The file's values, and the process's rule once the Common database is
+// connected (not before: a file read to be checked changes nothing).
+TEST_F(SqlServerConfigTest, SectionBecomesTheRuleWithTheCommonConnection) {
   const std::string ca = CAFile();
+  const SqlServerSettings before = db::SqlServerTlsInUse();
   struct Case {
     std::string section;
     bool encrypt;
@@ -295,6 +303,7 @@ TEST_F(SqlServerConfigTest, SectionBecomesTheRule) {
                       "server's certificate is not checked, so a machine that poses as the "
                       "server is not noticed"},
        }) {
+    db::SqlServerTlsUndo each_case_alone;
     ui.log.clear();
     Read(c.section);
     const SqlServerSettings& s = session.env.SqlServer;
@@ -303,6 +312,9 @@ TEST_F(SqlServerConfigTest, SectionBecomesTheRule) {
     EXPECT_EQ(s.Encrypt, c.encrypt) << c.section;
     EXPECT_EQ(s.CAFile, c.ca_file) << c.section;
     EXPECT_EQ(s.TrustServerCertificate, c.trust) << c.section;
+    EXPECT_EQ(db::SqlServerTlsInUse().Encrypt, before.Encrypt) << c.section;
+    EXPECT_EQ(db::SqlServerTlsInUse().CAFile, before.CAFile) << c.section;
+    ConnectCommon();
     const SqlServerSettings rule = db::SqlServerTlsInUse();
     EXPECT_EQ(rule.Encrypt, c.encrypt) << c.section;
     EXPECT_EQ(rule.CAFile, c.ca_file) << c.section;
@@ -340,6 +352,7 @@ TEST_F(SqlServerConfigTest, BadValuesRefuseEveryConnection) {
     EXPECT_EQ(session.env.SqlServer.Error, c.error);
     EXPECT_TRUE(ui.Logged("Configuration file " + path + " error: line 4: " + c.error))
         << (ui.log.empty() ? "(nothing logged)" : ui.log.back());
+    ConnectCommon();
     const DbSettings server{"ODBC", "127.0.0.1", "hq", "x", "master"};
     EXPECT_EQ(Message([&] { db::OpenConnection(server, clock); }), c.error);
   }

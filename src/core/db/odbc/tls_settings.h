@@ -19,10 +19,11 @@
 // The rule is the process's because the driver's settings file is: one
 // environment variable names it for the whole process. The rule starts as
 // the safe default (require, the system's CAs, the host name checked); the
-// configuration file's [SQLServer] section replaces it when the file has
-// that section (config_file.h). A rule that holds an Error refuses every SQL
-// Server connection with that error. Reading and replacing the rule are
-// guarded by a mutex; the configuration is read before any worker starts.
+// configuration file's [SQLServer] section replaces it when the program,
+// its configuration read, connects its Common database (data_modules.h),
+// before any worker starts; merely reading or checking a file changes
+// nothing. A rule that holds an Error refuses every SQL Server connection
+// with that error. Reading and replacing the rule are guarded by a mutex.
 #ifndef HALHQ_CORE_DB_ODBC_TLS_SETTINGS_H_
 #define HALHQ_CORE_DB_ODBC_TLS_SETTINGS_H_
 
