@@ -64,7 +64,7 @@ run() {  # $1 = round, $2 = idle | scraped
   touch "$dir/done"
   [ -n "$scraper" ] && wait "$scraper"
   local wall cpu
-  read -r wall cpu < <(awk '{printf "%.2f %.2f", $1, $2 + $3}' "$dir/time.txt")
+  read -r wall cpu < <(awk '{printf "%.2f %.2f\n", $1, $2 + $3}' "$dir/time.txt")
   printf '%-6s %-8s %8s %8s %7s %9s\n' "$1" "$2" "$wall" "$cpu" "$status" \
     "$(cat "$dir/answered" 2>/dev/null || echo -)"
   echo "$2 $wall $cpu" >>"$WORK/times.txt"
