@@ -9,13 +9,14 @@
 // server runs with. It comes from the environment variable
 // HALHQ_SERVICE_PASSWORD, or is asked for without echo (--ask-password);
 // else it is the demo configuration's. It is never taken from the command
-// line, where other users could read it. Exit status: 0 done, 1 failed, 2 bad
-// usage.
+// line, where other users could read it. Exit status (core/exit_status.h):
+// 0 done, 1 failed, 64 bad usage.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "core/db/connection.h"
+#include "core/exit_status.h"
 #include "core/secret_prompt.h"
 #include "tools/demo/demo_builder.h"
 
@@ -65,11 +66,11 @@ int main(int argc, char** argv) {
     if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
       std::cerr << "halhq-demo-db: a password is never given on the command line: set "
                 << kPasswordVariable << " or use --ask-password\n";
-      return 2;
+      return halhq::exit_status::kUsage;
     }
     if (i + 1 >= argc) {
       std::cerr << "halhq-demo-db: " << arg << " needs a value\n" << kUsage;
-      return 2;
+      return halhq::exit_status::kUsage;
     }
     std::string value = argv[++i];
     bool ok = true;
@@ -81,16 +82,16 @@ int main(int argc, char** argv) {
       ok = ParseCount(value, &options.documents);
     } else {
       std::cerr << "halhq-demo-db: unknown option " << arg << "\n" << kUsage;
-      return 2;
+      return halhq::exit_status::kUsage;
     }
     if (!ok) {
       std::cerr << "halhq-demo-db: " << arg << " takes a number, not '" << value << "'\n";
-      return 2;
+      return halhq::exit_status::kUsage;
     }
   }
   if (options.folder.empty()) {
     std::cerr << kUsage;
-    return 2;
+    return halhq::exit_status::kUsage;
   }
   if (const char* password = std::getenv(kPasswordVariable); password != nullptr) {
     options.service_password = password;

@@ -8,12 +8,14 @@
 // Prints the seed (drawn from the clock unless given), every kill, the time
 // of both runs and, when the killed run's books differ from the clean run's,
 // every difference. The folder keeps both copies and the server's logs.
-// Exit status: 0 the books agree, 1 they do not (or a run failed), 2 bad usage.
+// Exit status (core/exit_status.h): 0 the books agree, 1 they do not (or a
+// run failed), 64 bad usage.
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "core/exit_status.h"
 #include "tools/fault/kill_check.h"
 
 namespace {
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) {
       std::cerr << "halhq-fault-kill: " << arg << " needs a value\n" << kUsage;
-      return 2;
+      return halhq::exit_status::kUsage;
     }
     const std::string value = argv[++i];
     unsigned long long n = 0;
@@ -81,12 +83,12 @@ int main(int argc, char** argv) {
       o.group_commit = static_cast<int>(n);
     } else {
       std::cerr << "halhq-fault-kill: bad option " << arg << " " << value << "\n" << kUsage;
-      return 2;
+      return halhq::exit_status::kUsage;
     }
   }
   if (o.program.empty() || o.folder.empty()) {
     std::cerr << kUsage;
-    return 2;
+    return halhq::exit_status::kUsage;
   }
   try {
     const halhq::fault::KillReport r = halhq::fault::RunKillCheck(o, std::cout);

@@ -9,15 +9,29 @@
 //
 //   halhq-queue-summary FILE...
 //
-// Exit status: 0 done, 1 a database could not be read, 2 bad usage.
+// Exit status (core/exit_status.h): 0 done, 2 a database could not be read,
+// 64 bad usage.
 #include <iostream>
 #include <string>
 
 #include "core/clock.h"
 #include "core/db/sqlite/session.h"
+#include "core/exit_status.h"
 #include "core/sql_text.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: halhq-queue-summary FILE...\n"
+    "\n"
+    "  How the trigger queue of each SQLite company database FILE stands: triggers\n"
+    "  done (\"9\"), failed (\"2\"), claimed (\"P\") and waiting (\"0\"), the messages of\n"
+    "  the failed ones, what the posted documents wrote (GL rows with their debits\n"
+    "  and credits, debtor rows, stock movements, till totals), the till totals\n"
+    "  the till events changed and the debtor rows the server keeps.\n"
+    "  --help  this text\n"
+    "\n"
+    "Exit status: 0 done, 2 a database could not be read, 64 bad usage.\n";
 
 // Tills with any running total, cash-office tills with any amount, and the
 // number of triggers waiting for offline tills.
@@ -68,9 +82,14 @@ void PrintWritten(halhq::db::Connection& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) == "--help") {
-    std::cerr << "Usage: halhq-queue-summary FILE...\n";
-    return argc < 2 ? 2 : 0;
+  if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << kUsage;
+    return halhq::exit_status::kOk;
+  }
+  if (argc < 2 || argv[1][0] == '-') {
+    std::cerr << "halhq-queue-summary: " << (argc < 2 ? "no FILE given" : "unknown option")
+              << "\n\n" << kUsage;
+    return halhq::exit_status::kUsage;
   }
   halhq::SystemClock clock;
   int status = 0;
@@ -105,7 +124,7 @@ int main(int argc, char** argv) {
       PrintWritten(*db);
     } catch (const halhq::db::DbError& e) {
       std::cerr << "halhq-queue-summary: " << argv[i] << ": " << e.what() << "\n";
-      status = 1;
+      status = halhq::exit_status::kUnreachable;
     }
   }
   return status;

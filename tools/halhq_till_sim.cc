@@ -9,10 +9,11 @@
 //                  [--grace S] [--lines N] [--poll-ms MS]
 //
 // Exit status: 0 every document posted, 1 a document failed or stayed open
-// or a store could not be written, 2 bad usage.
+// or a store could not be written, 64 bad usage (core/exit_status.h).
 #include <iostream>
 #include <stdexcept>
 
+#include "core/exit_status.h"
 #include "tools/tillsim/till_sim.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
       ParseTillSimOptions(std::vector<std::string>(argv + 1, argv + argc), &options);
   if (!error.empty()) {
     std::cerr << "halhq-till-sim: " << error << "\n" << TillSimUsage();
-    return 2;
+    return halhq::exit_status::kUsage;
   }
   if (options.help) {
     std::cout << TillSimUsage();

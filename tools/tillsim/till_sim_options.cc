@@ -38,7 +38,7 @@ std::string TillSimUsage() {
          "Run the server against the same folder meanwhile; the report gives per store the\n"
          "documents written, posted, failed and still open, and the posting lag.\n"
          "Exit status: 0 every document posted, 1 a document failed, stayed open or a store\n"
-         "could not be written, 2 bad usage.\n";
+         "could not be written, 64 bad usage.\n";
 }
 
 std::string ParseTillSimOptions(const std::vector<std::string>& args, TillSimOptions* o) {
