@@ -30,9 +30,11 @@ class Runner {
   int Run(const StartOptions& options, bool once) {
     if (!controller_.StartUp(options)) {
       controller_.Close();
-      // A configuration file that could not be read stays so until someone
-      // mends it: the service manager is told not to start the server again.
-      return session_.env.ConfigFile.empty() ? kExitConfig : kExitStartUpFailed;
+      // A configuration file that could not be read, or a [Monitor] Listen
+      // that is not an address, stays so until someone mends it: the service
+      // manager is told not to start the server again.
+      const bool wrong = session_.env.ConfigFile.empty() || !session_.env.Monitor.Error.empty();
+      return wrong ? kExitConfig : kExitStartUpFailed;
     }
     config_file_ = options.config_file;
     notifier_.Ready(ServicesStatus());
