@@ -44,7 +44,7 @@ void TakeRow(const db::ResultSet& rs, SourceDebtor& source) {
 }
 
 bool ReadFailed(Session& session, const std::string& reason) {
-  LogLine(session, "[SysHQ_DEBMaster - sud_ReadSourceRec] Error Reading DEBMASTER\r" + reason);
+  LogLine(session, "[SysHQ_DEBMaster - sud_ReadSourceRec] Error Reading DEBMASTER : " + reason);
   session.trig.ReturnMsg = "[300002] SQL Error Reading DEBMaster : " + reason;
   return false;
 }

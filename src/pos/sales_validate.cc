@@ -24,8 +24,10 @@ bool CheckItems(Session& session, const SalesDocument& doc) {
     bool found = false;
     if (!GetStockMaster(session, doc.reads, stock_code, link_code, &found)) return false;
     if (found) continue;
+    // The link code only when the line has one: no dangling " - ".
     session.trig.ReturnMsg = "[HQ-POSCSH-023] StockCode NOT FOUND at HQ : [" + doc.CO + "/" +
-                             doc.Branch + "]-" + stock_code + " - " + link_code;
+                             doc.Branch + "]-" + stock_code +
+                             (IsBlank(link_code) ? "" : " - " + link_code);
     return false;
   }
   return true;

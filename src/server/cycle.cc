@@ -29,7 +29,11 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
   session.ErrorText.clear();  // a failed log-in's reason is its own, not an earlier message
   if (!steps.LogIn(session)) {
     Free_WorkGrids(session);
-    LogLine(session, LogPriority::kErr, "Processing ERROR: " + session.ErrorText);
+    // The store is named: with several workers the line may stand far from
+    // the store's "Processing Server" line.
+    LogLine(session, LogPriority::kErr,
+            "Processing ERROR: " + session.ErrorText + " - Store : [" +
+                session.ctx.ServiceDBName + "] " + session.ctx.ServiceName);
     store.error = LogInFailure(session.ErrorText);
     return false;
   }

@@ -135,6 +135,21 @@ TEST_F(SqliteBackendTest, NumbersReadAsSqliteWritesThem) {
   }
 }
 
+// A file that is not a database is named in the message, which SQLite's own
+// words ("file is not a database") are not.
+TEST_F(SqliteBackendTest, AFileThatIsNotADatabaseIsNamed) {
+  const std::string path = dir_.File("notes.db");
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::fputs("these are notes, not a database, long enough for a header ............", file);
+  std::fclose(file);
+  try {
+    SqliteConnection::Open(path, clock_);
+    FAIL() << "opened";
+  } catch (const DbError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open database " + path + ": file is not a database");
+  }
+}
+
 TEST_F(SqliteBackendTest, CommitsAreSynchronousFull) {
   EXPECT_EQ(Scalar("PRAGMA synchronous"), "2");
 }

@@ -186,7 +186,7 @@ TEST_F(DebtorMasterTest, NoSourceDatabaseFailsTheTriggerAndChangesNothing) {
       "No source database is configured for this service (vcServices RemDBDBase is blank)";
   EXPECT_EQ(f_.TriggerStatus(), "2");
   EXPECT_EQ(f_.TriggerMessage(), "[300002] SQL Error Reading DEBMaster : " + reason);
-  EXPECT_TRUE(f_.ui.Logged("[SysHQ_DEBMaster - sud_ReadSourceRec] Error Reading DEBMASTER\r" +
+  EXPECT_TRUE(f_.ui.Logged("[SysHQ_DEBMaster - sud_ReadSourceRec] Error Reading DEBMASTER : " +
                            reason));
   EXPECT_EQ(f_.Scalar("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D1001'"), "Corner Cafe");
   EXPECT_EQ(f_.Count("SvrTrig"), "0");

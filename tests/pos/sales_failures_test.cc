@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "[HQ-POSCSH-008] Header/Detail Total Incl. Mismatch: [Det] 230 / [Hdr] 210"},
         FailureCase{"FirstUnknownItemByLine",
                     CashSale("INV6", {{"", 1, 5}, {"NOSUCH1", 1, 5}, {"NOSUCH2", 1, 5}}), "",
-                    "[HQ-POSCSH-023] StockCode NOT FOUND at HQ : [01/001]-NOSUCH1 - "},
+                    "[HQ-POSCSH-023] StockCode NOT FOUND at HQ : [01/001]-NOSUCH1"},
         FailureCase{"NoAccountingPeriod", WithHeader(Pair("INV7"), {{"AP", "0"}}), "",
                     "[HQ-POSCSH-010] Error Writing DEBTxan : 5 - Accounting Period is Blank"},
         FailureCase{"GlLinksMissing", AccountDoc("POSASL", "AS3", "D1001", {{"BREAD700", 1, 10}}),

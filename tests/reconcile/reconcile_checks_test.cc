@@ -75,7 +75,7 @@ const FaultCase kFaults[] = {
        const std::string id = f.Figure("SELECT [RecID] FROM SvrHQTrig WHERE [DocNo] = 'F0001'");
        return {"unfinished_triggers: trigger " + id +
                " POSCSH F0001: failed: [HQ-POSCSH-023] StockCode NOT FOUND at HQ : "
-               "[01/001]-NOSUCHITEM -"};
+               "[01/001]-NOSUCHITEM"};
      }},
     {"WaitingAndClaimedTriggers",
      [](ReconcileFixture& f) {

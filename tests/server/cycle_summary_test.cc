@@ -152,7 +152,8 @@ TEST_F(CycleSummaryTest, WrongPasswordGivesItsReason) {
   f.Exec("store1.db", "UPDATE SysUser SET [UserPswd] = 'other'");
   Cycle();
   EXPECT_EQ(ui.boxes, std::vector<std::string>{"Password is INVALID"});
-  EXPECT_TRUE(ui.Logged("Processing ERROR: Password is INVALID"));
+  EXPECT_TRUE(ui.Logged("Processing ERROR: Password is INVALID - Store : [" + store1 +
+                        "] Main Street"));
   EXPECT_EQ(Store(0).error, "log-in failed: Password is INVALID");
   EXPECT_EQ(Summary()[0],
             "Summary [" + store1 +

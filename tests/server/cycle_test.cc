@@ -103,7 +103,10 @@ TEST_F(CycleTest, FailedLogInIsLoggedAndTheNextServiceProcessed) {
   StartUp();
   controller->Start();
   ASSERT_TRUE(controller->MainTimerTimer());
-  EXPECT_EQ(Count("Processing ERROR: The User Code is INVALID. [SYSTEM]"), 1);
+  // The line names its store.
+  EXPECT_EQ(Count("Processing ERROR: The User Code is INVALID. [SYSTEM] - Store : [" +
+                  f.DbName("store1.db") + "] Main Street"),
+            1);
   EXPECT_EQ(controller->fields().StoreCycles[0].error,
             "log-in failed: The User Code is INVALID. [SYSTEM]");
   EXPECT_EQ(Count("------->> Processing Server: 1 / 2 ... DONE"), 0);

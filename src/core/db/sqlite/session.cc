@@ -98,13 +98,19 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   if (!RegisterServerComparison(db)) {
     throw DbError("Cannot set the text comparison of " + path + ": " + sqlite3_errmsg(db));
   }
-  // FULL: each commit reaches the disk before it returns, so a posted
-  // document survives a power cut (NORMAL could lose the last commits).
-  conn->Exec("PRAGMA synchronous = FULL");
   sqlite3_create_function(db, "halhq_now", 0, SQLITE_UTF8, const_cast<Clock*>(&clock),
                           NowFunction, nullptr, nullptr);
-  // Verifies the file is a database before anyone relies on it.
-  conn->RunQuery("SELECT count(*) FROM sqlite_master", {});
+  // The first statements read the file: one that is not a database fails
+  // here, and SQLite's "file is not a database" says not which file.
+  try {
+    // FULL: each commit reaches the disk before it returns, so a posted
+    // document survives a power cut (NORMAL could lose the last commits).
+    conn->Exec("PRAGMA synchronous = FULL");
+    // Verifies the file is a database before anyone relies on it.
+    conn->RunQuery("SELECT count(*) FROM sqlite_master", {});
+  } catch (const DbError& e) {
+    throw DbError("Cannot open database " + path + ": " + e.what(), e.fault());
+  }
   return conn;
 }
 
