@@ -149,8 +149,8 @@ struct Environment {
   AlertSettings Alerts;
   InfinityPlatformSettings Infinity;
   ReconcileSettings Reconcile;
-  SqlServerSettings SqlServer;
   MonitorSettings Monitor;
+  SqlServerSettings SqlServer;
 
   // [System] QueryTimeout: DbSettings::TimeoutSeconds of every connection
   // the server opens.
