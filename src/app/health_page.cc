@@ -9,6 +9,7 @@
 
 #include "app/qt_text.h"
 #include "core/log.h"
+#include "core/sql_text.h"
 #include "core/system_error.h"
 #include "reconcile/reconcile_report.h"
 #include "reconcile/reconcile_store.h"
@@ -23,14 +24,11 @@ constexpr const char* kLastCleanHeader = "Last clean cycle";
 constexpr size_t kRetryListedTriggers = 20;
 const int kLastCleanColumn = static_cast<int>(kHealthColumns.size());
 
-bool Alarming(const StoreHealth& h, const AlertSettings& limits) {
-  return !h.reachable || h.queue.failed > 0 || h.queue.loyalty_failed > 0 ||
-         !WithinLimits(h, limits);
-}
 
 // The question of the retry: the store and every trigger it will send back.
 std::string RetryQuestion(const std::string& title, const std::vector<FailedTrigger>& found) {
-  std::string text = "Send these " + std::to_string(found.size()) + " failed triggers of " +
+  std::string text = (found.size() == 1 ? "Send this " : "Send these ") +
+                     Counted(static_cast<long long>(found.size()), "failed trigger") + " of " +
                      title + " back to waiting?\n";
   size_t shown = 0;
   for (const FailedTrigger& t : found) {
@@ -44,6 +42,12 @@ std::string RetryQuestion(const std::string& title, const std::vector<FailedTrig
 }
 
 }  // namespace
+
+unsigned HealthRowColor(const StoreHealth& h, const AlertSettings& limits) {
+  if (!h.reachable) return kHealthUnreachableColor;
+  if (h.queue.failed > 0 || h.queue.loyalty_failed > 0) return kHealthFailedColor;
+  return WithinLimits(h, limits) ? 0 : kHealthBehindColor;
+}
 
 HealthPage::HealthPage(ServerController& controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
@@ -142,10 +146,10 @@ void HealthPage::showRows(const std::vector<StoreHealth>& rows) {
 void HealthPage::showRow(int row, const StoreHealth& health) {
   std::vector<std::string> cells = HealthCells(health);
   cells.push_back(health.last_clean_cycle);
-  const bool alarm = Alarming(health, controller_.session().env.Alerts);
+  const unsigned color = HealthRowColor(health, controller_.session().env.Alerts);
   for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
     auto* item = new QTableWidgetItem(ToQt(cells[c]));
-    if (alarm) item->setBackground(QColor(QRgb(kHealthAlarmColor)));
+    if (color != 0) item->setBackground(QColor(QRgb(color)));
     if (c == kHealthLastFailureColumn) item->setToolTip(ToQt(cells[c]));
     grdHealth->setItem(row, c, item);
   }
@@ -168,7 +172,10 @@ void HealthPage::btnRefreshClick() {
 void HealthPage::btnRetryFailedClick() {
   Session& session = controller_.session();
   std::vector<StoreRow> stores = services();
-  const int row = grdHealth->currentRow();
+  // The row the operator sees selected; a current cell without a selection
+  // (left by a refresh) names no store.
+  const QModelIndexList selected = grdHealth->selectionModel()->selectedRows();
+  const int row = selected.size() == 1 ? selected.front().row() : -1;
   if (controller_.InCycle()) return;
   if (row < 0 || row >= static_cast<int>(stores.size())) {
     ErrorBox(session, "Select the row of a store first: nothing was retried.");
@@ -195,7 +202,7 @@ void HealthPage::btnRetryFailedClick() {
       ErrorBox(session, "Retry failed for " + title + ":\r" + error);
       return;
     }
-    LogLine(session, "Retry failed: " + std::to_string(retried) + " triggers of " + title +
+    LogLine(session, "Retry failed: " + Counted(retried, "trigger") + " of " + title +
                          " sent back to waiting by " + stamp.user);
   } catch (const db::DbError& e) {
     ErrorBox(session, "Retry failed for " + title + ":\r" + e.what());

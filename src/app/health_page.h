@@ -26,8 +26,17 @@ class QTableWidget;
 
 namespace halhq::app {
 
-// The background of a highlighted row.
+// The background of a highlighted row, by what is wrong with its store: it
+// cannot be reached (red; also a reconciliation's differences), it has
+// failed triggers (orange), it is behind its [Alerts] limits (yellow).
 inline constexpr unsigned kHealthAlarmColor = 0xffc8c8;
+inline constexpr unsigned kHealthUnreachableColor = kHealthAlarmColor;
+inline constexpr unsigned kHealthFailedColor = 0xffdca0;
+inline constexpr unsigned kHealthBehindColor = 0xfff6a8;
+
+// The colour of a store's row; 0 when nothing is wrong. Unreachable wins
+// over failed, failed over behind.
+unsigned HealthRowColor(const StoreHealth& health, const AlertSettings& limits);
 
 class HealthPage : public QWidget {
   Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -20,6 +21,7 @@
 
 #include "app/health_page.h"
 #include "app/qt_text.h"
+#include "app/stop_signals.h"
 #include "app/window_operator.h"
 #include "core/sql_text.h"
 #include "core/system_error.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr const char* kPasswordMask = "********";
 constexpr int kInfinityIntervalMs = 5000;
+constexpr int kStateIntervalMs = 200;
 
 QStringList StoreCells(const StoreRow& r) {
   QStringList cells;
@@ -80,11 +83,14 @@ void TfrmMAIN000::createWidgets() {
   pgPage0 = new QWidget;
   pgPage0->setObjectName("pgPage0");
   (new QVBoxLayout(pgPage0))->addWidget(memNotes);
+  followLog();
 
   grdStores = new QTableWidget(1, static_cast<int>(kStoresGridHeaders.size()));
   grdStores->setObjectName("grdStores");
   QStringList headers;
   for (const char* header : kStoresGridHeaders) headers << header;
+  // Every column headed; the password's cells stay masked.
+  headers[kStoresPasswordColumn] = "Password";
   grdStores->setHorizontalHeaderLabels(headers);
   grdStores->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdStores->verticalHeader()->hide();
@@ -127,6 +133,21 @@ void TfrmMAIN000::createWidgets() {
   statusBar()->setObjectName("StatusBar1");
   statusBar()->addWidget(versionPanel);
   statusBar()->addWidget(intervalPanel);
+  statePanel = new QLabel("Stopped");
+  statePanel->setObjectName("StatusBar1Panel3");
+  statusBar()->addWidget(statePanel);
+}
+
+// The log follows its new lines while its last line is shown: a long line
+// that brings the horizontal scroll bar, or a smaller window, changes the
+// range, and the view moves with it unless the operator scrolled up.
+void TfrmMAIN000::followLog() {
+  QScrollBar* bar = memNotes->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this,
+          [this, bar](int value) { follow_log_ = value >= bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+    if (follow_log_) bar->setValue(maximum);
+  });
 }
 
 void TfrmMAIN000::createPopUpMenu() {
@@ -159,6 +180,38 @@ void TfrmMAIN000::createTimers() {
   InfinityTimer = new QTimer(this);
   InfinityTimer->setObjectName("InfinityTimer");
   InfinityTimer->setInterval(kInfinityIntervalMs);
+  stateTimer = new QTimer(this);
+  stateTimer->setObjectName("stateTimer");
+  connect(stateTimer, &QTimer::timeout, this, [this] {
+    takeStopSignal();
+    showState();
+  });
+  stateTimer->start(kStateIntervalMs);
+}
+
+// "Running: next cycle in 4 s", "Running: cycle under way", "Stopping: ...",
+// "Stopped".
+void TfrmMAIN000::showState() {
+  const bool in_cycle = controller_.InCycle();
+  const bool running = controller_.Running();
+  const bool waiting = MainTimer->isActive();
+  QString state = "Stopped";
+  if (in_cycle) {
+    state = running ? "Running: cycle under way" : "Stopping: after the running cycle";
+  } else if (waiting) {
+    const int seconds = (MainTimer->remainingTime() + 999) / 1000;
+    state = QString(running ? "Running: next cycle in %1 s" : "Stopping: one more cycle in %1 s")
+                .arg(seconds);
+  }
+  statePanel->setText(state);
+}
+
+// SIGTERM or SIGINT: Stop, then close once the server stands stopped.
+void TfrmMAIN000::takeStopSignal() {
+  if (!StopSignals::Take()) return;
+  close_when_stopped_ = true;
+  btnStopClick();
+  if (!controller_.InCycle() && !MainTimer->isActive()) close();
 }
 
 void TfrmMAIN000::showEvent(QShowEvent* event) {
@@ -215,10 +268,12 @@ void TfrmMAIN000::btnStartClick() {
   showRunning(true);
   MainTimer->stop();
   MainTimer->start(ServerController::kFirstCycleDelayMs);
+  showState();
 }
 
 void TfrmMAIN000::btnStopClick() {
   if (controller_.Running()) controller_.Stop();
+  showState();
 }
 
 void TfrmMAIN000::btnCloseClick() { close(); }
@@ -228,6 +283,7 @@ void TfrmMAIN000::MainTimerTimer() {
   InfinityTimer->stop();
   pgHealth->setCycleRunning(true);
   ui_.SetCycleRunning(true);
+  showState();
   bool again = controller_.MainTimerTimer();
   ui_.SetCycleRunning(false);
   pgHealth->setCycleRunning(false);
@@ -238,7 +294,8 @@ void TfrmMAIN000::MainTimerTimer() {
   } else {
     showRunning(false);
   }
-  if (close_pending_) close();
+  showState();
+  if (close_pending_ || (close_when_stopped_ && !again)) close();
 }
 
 void TfrmMAIN000::ShowServerProcessing1Click() {

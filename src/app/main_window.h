@@ -1,8 +1,13 @@
-// The main window of the server: the log page "Processors", the Stores grid
-// (password column masked), the "Health" page (health_page.h), Start / Stop / Close, the status bar, a pop-up
-// menu on the tray icon and on a right click, and MainTimer, a single-shot
-// timer armed again after each cycle. The window runs no SQL and decides no
-// business rule: it calls the ServerController and shows what it reports.
+// The main window of the server: the log page "Processors" (it follows new
+// lines unless the operator scrolled up), the Stores grid (password column
+// masked), the "Health" page (health_page.h), Start / Stop / Close, the
+// status bar (version, interval, and the state: running with the next cycle
+// in N s, stopping, stopped), a pop-up menu on the tray icon and on a right
+// click, and MainTimer, a single-shot timer armed again after each cycle.
+// SIGTERM and SIGINT (app/stop_signals.h, installed by the caller) act as
+// Stop, and the window closes when the server stands stopped. The window
+// runs no SQL and decides no business rule: it calls the ServerController
+// and shows what it reports.
 #ifndef HALHQ_APP_MAIN_WINDOW_H_
 #define HALHQ_APP_MAIN_WINDOW_H_
 
@@ -60,6 +65,9 @@ class TfrmMAIN000 : public QMainWindow {
   void MainTimerTimer();
   void showRunning(bool running);
   void showStores();
+  void showState();
+  void takeStopSignal();
+  void followLog();
 
   ServerController& controller_;
   WindowOperator& ui_;
@@ -68,6 +76,8 @@ class TfrmMAIN000 : public QMainWindow {
   bool startup_failed_ = false;
   bool starting_ = false;
   bool close_pending_ = false;  // a close asked for during the start-up or a cycle
+  bool close_when_stopped_ = false;  // a stop signal came: close once stopped
+  bool follow_log_ = true;           // the log shows its last line
 
   QLabel* lblTitle;
   QLabel* lblSvrCategory;
@@ -79,6 +89,7 @@ class TfrmMAIN000 : public QMainWindow {
   HealthPage* pgHealth;
   QLabel* versionPanel;
   QLabel* intervalPanel;
+  QLabel* statePanel;
   QPushButton* btnStart;
   QPushButton* btnStop;
   QPushButton* btnClose;
@@ -87,6 +98,7 @@ class TfrmMAIN000 : public QMainWindow {
   QSystemTrayIcon* trayIcon = nullptr;
   QTimer* MainTimer;
   QTimer* InfinityTimer;
+  QTimer* stateTimer;  // the state panel's count-down and the look for a stop signal
 };
 
 }  // namespace halhq::app

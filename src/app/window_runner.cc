@@ -9,6 +9,7 @@
 #include "app/launch.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
+#include "app/stop_signals.h"
 #include "app/window_operator.h"
 
 namespace halhq::app {
@@ -39,6 +40,8 @@ int RunWindowProgram(int& argc, char** argv) {
   WindowOperator ui(clock);
   Session session(ui, clock);
   ServerController controller(session);
+  // SIGTERM and SIGINT stop the window's server as its Stop button does.
+  StopSignals stop_signals;
   TfrmMAIN000 window(controller, ui, options);
   window.show();
   int status = app.exec();

@@ -70,9 +70,17 @@ class HealthPageTest : public ::testing::Test {
     return cells;
   }
 
-  bool Highlighted(int row) {
-    return Part<QTableWidget>("grdHealth")->item(row, 0)->background().color() ==
-           QColor(QRgb(kHealthAlarmColor));
+  // The background of the row's cells; 0 when it has none.
+  unsigned Color(int row) {
+    auto* grid = Part<QTableWidget>("grdHealth");
+    unsigned color = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      const QBrush brush = grid->item(row, c)->background();
+      const unsigned cell = brush.style() == Qt::NoBrush ? 0 : (brush.color().rgb() & 0xffffff);
+      if (c > 0 && cell != color) return 1;  // the row is not one colour
+      color = cell;
+    }
+    return color;
   }
 
   // One cycle through Start, then Stop.
@@ -113,9 +121,10 @@ TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
                 "]. Reason: " + OneLine(f.MissingStoreReason("gone.db")));
   EXPECT_EQ(Row(2), QStringList({"03", "001", "Quay", "yes", "0", "0", "0", "0", "", "0", "0", "",
                                  "2025/03/02 08:04:09"}));
-  EXPECT_TRUE(Highlighted(0));
-  EXPECT_TRUE(Highlighted(1));
-  EXPECT_FALSE(Highlighted(2));
+  // Coloured by what is wrong: failed triggers, not reachable, nothing.
+  EXPECT_EQ(Color(0), kHealthFailedColor);
+  EXPECT_EQ(Color(1), kHealthUnreachableColor);
+  EXPECT_EQ(Color(2), 0u);
 
   pages->setCurrentWidget(Part<HealthPage>("pgHealth"));
   window->resize(1500, 420);
@@ -133,17 +142,23 @@ TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
       f.Rows("store1.db", "SELECT [RecID], [Status] FROM SvrHQTrig ORDER BY [RecID]",
              {"RecID", "Status"});
 
-  // Nothing selected: it says so and changes nothing.
-  Part<QTableWidget>("grdHealth")->setCurrentCell(-1, -1);
-  QString said;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    said = box->text();
-    box->accept();
-  });
-  Part<QPushButton>("btnRetryFailed")->click();
-  EXPECT_EQ(said, "Select the row of a store first: nothing was retried.");
+  // Nothing selected, or a current cell without a visible selection: it
+  // says so and changes nothing.
+  auto* grid = Part<QTableWidget>("grdHealth");
+  for (bool current_cell : {false, true}) {
+    grid->setCurrentCell(current_cell ? 0 : -1, current_cell ? 0 : -1);
+    grid->clearSelection();
+    ASSERT_EQ(grid->currentRow(), current_cell ? 0 : -1);
+    QString said;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      said = box->text();
+      box->accept();
+    });
+    Part<QPushButton>("btnRetryFailed")->click();
+    EXPECT_EQ(said, "Select the row of a store first: nothing was retried.") << current_cell;
+  }
 
   // The question lists every trigger it sends back, and Enter answers No.
   Part<QTableWidget>("grdHealth")->setCurrentCell(0, 0);
@@ -182,12 +197,36 @@ TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
                    {"TrigRecID", "OldStatus"}),
             (std::vector<std::string>{"4|2", "5|2", "9|5"}));
   EXPECT_EQ(Row(0).mid(3, 9), QStringList({"yes", "4", "1", "0", "1", "904 min", "2", "0", ""}));
-  EXPECT_FALSE(Highlighted(0));
+  EXPECT_EQ(Color(0), 0u);  // nothing failed now
   auto* log = window->findChild<QPlainTextEdit*>("memNotes");
   EXPECT_TRUE(log->toPlainText().contains(
       QString::fromStdString("Retry failed: 3 triggers of [" + f.DbName("store1.db") +
                              "] Main Street sent back to waiting by " +
                              OperatorStamp(f.clock).user)));
+}
+
+// Three colours for three troubles; unreachable wins over failed, failed
+// over behind the waiting limit.
+TEST(HealthRowColorTest, ByWhatIsWrong) {
+  AlertSettings limits;
+  limits.MaxWaitingMinutes = 30;
+  StoreHealth ok;
+  ok.reachable = true;
+  StoreHealth behind = ok;
+  behind.queue.oldest_waiting_minutes = 31;
+  StoreHealth failed = behind;
+  failed.queue.failed = 1;
+  StoreHealth loyalty = ok;
+  loyalty.queue.loyalty_failed = 1;
+  StoreHealth unreachable = failed;
+  unreachable.reachable = false;
+  EXPECT_EQ(HealthRowColor(ok, limits), 0u);
+  EXPECT_EQ(HealthRowColor(behind, limits), kHealthBehindColor);
+  EXPECT_EQ(HealthRowColor(failed, limits), kHealthFailedColor);
+  EXPECT_EQ(HealthRowColor(loyalty, limits), kHealthFailedColor);
+  EXPECT_EQ(HealthRowColor(unreachable, limits), kHealthUnreachableColor);
+  EXPECT_NE(kHealthBehindColor, kHealthFailedColor);
+  EXPECT_NE(kHealthFailedColor, kHealthUnreachableColor);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/stop_signals.h"
 #include "app/window_operator.h"
 #include "app/window_test_app.h"
+#include "core/log.h"
 #include "server/server_fixture.h"
 #include "support/temp_dir.h"
 
@@ -98,7 +101,7 @@ TEST_F(MainWindowTest, StoresGridHidesThePassword) {
   ASSERT_EQ(grid->rowCount(), 2);
   ASSERT_EQ(grid->columnCount(), 9);
   EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "Store Name");
-  EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "");
+  EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "Password");  // every column headed
   EXPECT_EQ(grid->item(1, 2)->text(), "Harbour");
   EXPECT_EQ(grid->item(1, 4)->text().toStdString(), f.DbName("store2.db"));
   const QString password = QString::fromStdString(f.Settings("store2.db").Pswd);
@@ -140,6 +143,53 @@ TEST_F(MainWindowTest, BoxInsideTheCycleClosesItselfAndTheCycleGoesOn) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   Part<QPushButton>("btnStop")->click();
   ASSERT_TRUE(RunEventsUntil([&] { return Shown("btnStart"); }));
+}
+
+// At the window's default size the log follows its new lines, also once a
+// long line brings the horizontal scroll bar; scrolled up, it stays put.
+TEST_F(MainWindowTest, LogFollowsNewLinesAtTheDefaultSize) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  Show(f.Options());
+  ASSERT_EQ(window->size(), QSize(820, 560));
+  auto* notes = Part<QPlainTextEdit>("memNotes");
+  QScrollBar* bar = notes->verticalScrollBar();
+  for (int i = 0; i < 200; ++i) {
+    LogLine(session, i == 150 ? "a long line " + std::string(400, 'x') : "line " + std::to_string(i));
+    QCoreApplication::processEvents();
+  }
+  RunEventsUntil([] { return false; }, 100);
+  EXPECT_TRUE(notes->horizontalScrollBar()->isVisible());
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  bar->setValue(bar->maximum() / 2);
+  const int kept = bar->value();
+  LogLine(session, "one more");
+  RunEventsUntil([] { return false; }, 50);
+  EXPECT_EQ(bar->value(), kept);
+}
+
+// The state panel says running (with the next cycle's count-down), stopping
+// and stopped; SIGTERM stops the window as Stop does, and it closes with the
+// Stop lines last.
+TEST_F(MainWindowTest, StateShownAndSigtermStopsLikeStop) {
+  f.AddService({"01", "001", "Main Street", "store1.db", 5});
+  StopSignals stop_signals;
+  Show(f.Options());
+  auto* state = Part<QLabel>("StatusBar1Panel3");
+  EXPECT_EQ(state->text(), "Stopped");
+  Part<QPushButton>("btnStart")->click();
+  ASSERT_TRUE(RunEventsUntil([&] { return state->text().startsWith("Running: next cycle in 5 s") ||
+                                          state->text().startsWith("Running: next cycle in 4 s"); }))
+      << state->text().toStdString();
+  raise(SIGTERM);
+  ASSERT_TRUE(RunEventsUntil([&] { return !window->isVisible(); }, 15000)) << Log().toStdString();
+  EXPECT_EQ(state->text(), "Stopped");
+  // Stop between cycles: one more cycle, then the window closed.
+  const QString log = Log();
+  EXPECT_EQ(log.count("  Stopping Server...."), 1);
+  EXPECT_GT(log.lastIndexOf("1 / 1 ... DONE"), log.indexOf("Stopping Server...."));
+  EXPECT_FALSE(controller.Running());
 }
 
 }  // namespace
