@@ -45,7 +45,9 @@ int RunWindowProgram(int& argc, char** argv) {
   TfrmMAIN000 window(controller, ui, options);
   window.show();
   int status = app.exec();
-  return window.StartUpFailed() ? kExitStartUpFailed : status;
+  if (!window.StartUpFailed()) return status;
+  // As the headless server: a configuration that could not be read is 78.
+  return session.env.ConfigFile.empty() ? kExitConfig : kExitStartUpFailed;
 }
 
 }  // namespace halhq::app
