@@ -8,6 +8,7 @@
 #include "core/databases.h"
 #include "core/db/open.h"
 #include "core/sql_text.h"
+#include "core/stamps.h"
 #include "server/service_selection.h"
 #include "writers/glg_links.h"
 
@@ -19,12 +20,14 @@ constexpr const char* kGlTypes[] = {"POSASL", "POSART"};
 
 class Checker {
  public:
-  Checker(Session& session, const StoreRow& service)
+  // `today` is the day the log-in takes for today: the Common database's.
+  Checker(Session& session, const StoreRow& service, const LocalTime& today)
       : session_(session),
         service_(service),
         co_(service.DefCO),
         branch_(service.DefBranch),
-        today_(DateText(session.clock.Now())) {}
+        now_(today),
+        today_(DateText(today)) {}
 
   std::vector<std::string> Run() {
     // The look-ups below read the company and branch of the context.
@@ -125,7 +128,7 @@ class Checker {
 
   // Today and the next 31 days each lie in a period the log-in can use.
   void Periods() {
-    const LocalTime now = session_.clock.Now();
+    const LocalTime& now = now_;
     const std::string last = DateText(AddDays(now, kPeriodDaysAhead));
     db::ResultSet rs = Read(
         "SELECT [AP], [FromDate], [ToDate], [APOpen], [APActive] FROM SYSAP WITH (NOLOCK) WHERE " +
@@ -239,7 +242,7 @@ class Checker {
   // The company's effective parameters, as the log-in loads them.
   bool PostsGL() {
     session_.ctx.UserGroup = user_group_;
-    if (!ConnectDB_Common(session_)) {
+    if (!session_.db.common && !ConnectDB_Common(session_)) {
       Missing("vcSysParmControl: the Common database cannot be read for the parameters: " +
               OneLine(session_.ErrorText));
       return false;
@@ -280,7 +283,9 @@ class Checker {
 
   Session& session_;
   const StoreRow& service_;
-  const std::string co_, branch_, today_;
+  const std::string co_, branch_;
+  const LocalTime now_;
+  const std::string today_;
   std::string shared_debtors_, shared_stock_, user_group_, default_account_;
   std::vector<std::string> missing_;
 };
@@ -296,7 +301,11 @@ StoreCheck CheckStore(Session& session, const StoreRow& service) {
   }
   check.reachable = true;
   try {
-    check.missing = Checker(session, service).Run();
+    // Today as the log-in takes it, the Common database's date; the
+    // machine's when that cannot be read (the log-in would fail on it too).
+    LocalTime today = session.clock.Now();
+    if (ConnectDB_Common(session)) ParseDateTime(ServerDate(session), &today);
+    check.missing = Checker(session, service, today).Run();
   } catch (const std::runtime_error& e) {  // db::DbError, LookupError of the period walk
     check.missing.push_back("the check could not read the store database: " + OneLine(e.what()));
   }

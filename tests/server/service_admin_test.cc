@@ -59,6 +59,10 @@ class ServiceAdminTest : public ::testing::Test {
     return rc;
   }
 
+  // The password HALHQ_STORE_PASSWORD gives: the store database must open
+  // with it, and SQLite takes any password, the server only the real one.
+  const char* FromEnv() const { return testing::OnTestServer() ? store.Pswd.c_str() : "from-env"; }
+
   std::vector<std::string> AddArgs() {
     return {
         "add-service",    "--company",   "01",          "--branch",      "001",
@@ -127,10 +131,10 @@ TEST_F(ServiceAdminTest, AddedServiceIsProcessedByTheNextCycle) {
 }
 
 TEST_F(ServiceAdminTest, PasswordFromTheEnvironmentAndWhatIsRefused) {
-  ASSERT_EQ(Db(AddArgs(), "from-env"), 0) << err;
+  ASSERT_EQ(Db(AddArgs(), FromEnv()), 0) << err;
   EXPECT_EQ(asked, "");  // not asked when the variable is set
   auto conn = db::OpenConnection(common, clock);
-  EXPECT_EQ(conn->Query("SELECT [LocDBPswd] FROM vcServices").AsString(0, "LocDBPswd"), "from-env");
+  EXPECT_EQ(conn->Query("SELECT [LocDBPswd] FROM vcServices").AsString(0, "LocDBPswd"), FromEnv());
 
   struct Case {
     std::vector<std::string> args;
@@ -171,7 +175,7 @@ TEST_F(ServiceAdminTest, PasswordFromTheEnvironmentAndWhatIsRefused) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
-    EXPECT_EQ(Db(args, "from-env"), c.rc) << c.err;
+    EXPECT_EQ(Db(args, FromEnv()), c.rc) << c.err;
     EXPECT_EQ(err.substr(0, c.err.size()), c.err);
     EXPECT_EQ(err.find("secret"), std::string::npos);
   }
@@ -182,7 +186,7 @@ TEST_F(ServiceAdminTest, PasswordFromTheEnvironmentAndWhatIsRefused) {
 // database, and a store database that does not open, are refused in any
 // category; nothing is written.
 TEST_F(ServiceAdminTest, AddServiceRefusesWhatCannotServeAStore) {
-  ASSERT_EQ(Db(AddArgs(), "from-env"), 0) << err;
+  ASSERT_EQ(Db(AddArgs(), FromEnv()), 0) << err;
   DbSettings other = FreshDatabase(schema::Database::kCompany, dir.path(), "admin_other.db");
   DbSettings missing = testing::DatabaseSettings(dir.path(), "admin_missing.db");
   auto args = [](const std::string& co, const std::string& branch, const std::string& name,
