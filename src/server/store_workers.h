@@ -19,8 +19,11 @@
 // Shared across the threads, and what guards it: the Operator (only the
 // caller's thread calls it), the Clock (read-only while a cycle runs), the
 // claims file (OwnClaims, its own mutex), the stop flag (atomic), the error
-// files of refused batches (a mutex in core/exec_sql.cc), and the entries of
-// fields.StoreCycles (entry i is written only by the worker of store i).
+// files of refused batches (a mutex in core/exec_sql.cc), the monitoring
+// endpoint's figures each worker publishes after each store (MonitorFigures,
+// its own mutex, which the endpoint's threads take only to copy them out),
+// and the entries of fields.StoreCycles (entry i is written only by the
+// worker of store i).
 #ifndef HALHQ_SERVER_STORE_WORKERS_H_
 #define HALHQ_SERVER_STORE_WORKERS_H_
 
