@@ -31,9 +31,13 @@ void WindowOperator::Attach(QPlainTextEdit* log, QWidget* parent) {
   log_->setMaximumBlockCount(kMaxLogLines);
 }
 
-void WindowOperator::AppendLog(const std::string& line) {
-  if (log_ != nullptr) log_->appendPlainText(ToQt(line));
-  file_.Write(line);
+WindowOperator::~WindowOperator() {
+  idle_lines_.Flush([this](const LogEntry& e) { file_.Write(e.line); });
+}
+
+void WindowOperator::AppendEntry(const LogEntry& entry) {
+  if (log_ != nullptr) log_->appendPlainText(ToQt(entry.line));
+  idle_lines_.Pass(entry, [this](const LogEntry& e) { file_.Write(e.line); });
 }
 
 void WindowOperator::Report(const std::string& text, int level) {

@@ -4,7 +4,8 @@
 // events run so the window stays responsive during a cycle.
 //
 // Every log line also goes to the day's log file (daily_log_file.h), as in
-// the headless shell. Every box's text is also logged (as the headless shell logs it), so it
+// the headless shell, and as there a store that had nothing to claim leaves
+// no lines in the file (idle_store_lines.h); the page shows them all. Every box's text is also logged (as the headless shell logs it), so it
 // stays in the log after the box has gone. While a cycle runs nobody may be
 // watching: a box shown then closes itself after the box timeout (a prompt
 // answering No) and the cycle goes on.
@@ -12,6 +13,7 @@
 #define HALHQ_APP_WINDOW_OPERATOR_H_
 
 #include "app/daily_log_file.h"
+#include "app/idle_store_lines.h"
 #include "core/clock.h"
 #include "core/operator.h"
 
@@ -30,6 +32,8 @@ class WindowOperator : public Operator {
  public:
   // `clock` stamps the box lines; it must outlive the operator.
   explicit WindowOperator(const Clock& clock);
+  // Writes the lines still held for the file.
+  ~WindowOperator() override;
 
   // The log file goes to env.LogsPath once it is set. `env` must outlive
   // the operator.
@@ -44,7 +48,8 @@ class WindowOperator : public Operator {
   void SetCycleRunning(bool running) { cycle_running_ = running; }
   void SetCycleBoxTimeout(int ms) { box_timeout_ms_ = ms; }
 
-  void AppendLog(const std::string& line) override;
+  void AppendLog(const std::string& line) override { AppendEntry({line}); }
+  void AppendEntry(const LogEntry& entry) override;
   void ErrorBox(const std::string& text) override;
   void ShowSystemError(const SystemErrorReport& report) override;
   bool AskYesNo(const std::string& title, const std::string& message) override;
@@ -61,6 +66,7 @@ class WindowOperator : public Operator {
 
   const Clock& clock_;
   DailyLogFile file_;
+  IdleStoreLines idle_lines_;  // what waits before it goes to file_
   QPlainTextEdit* log_ = nullptr;
   QWidget* parent_ = nullptr;
   bool cycle_running_ = false;

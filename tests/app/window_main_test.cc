@@ -85,10 +85,17 @@ TEST_F(MainWindowTest, StartRunsCyclesAndStopReturnsToIdle) {
   const QString store =
       QString::fromStdString("  Store : [" + f.DbName("store1.db") + "] Main Street");
   EXPECT_EQ(Log().count(store), 2);
-  // The window writes the same day's log file as the headless shell.
-  const std::string file = ReadFile(f.dir.File("home/LOGS/halHQServer-20250302.log"));
-  EXPECT_EQ(QString::fromStdString(file).count(store), 2);
-  EXPECT_NE(file.find("Press Start to Begin Server"), std::string::npos);
+  // The window writes the same day's log file as the headless shell: the
+  // store had nothing to claim, so its lines stay on the page alone and the
+  // file says once that it is idle.
+  const QString file =
+      QString::fromStdString(ReadFile(f.dir.File("home/LOGS/halHQServer-20250302.log")));
+  EXPECT_EQ(file.count(store), 0) << file.toStdString();
+  EXPECT_EQ(file.count("Summary [" + QString::fromStdString(f.DbName("store1.db")) +
+                       "] Main Street : claimed 0, done 0"),
+            1)
+      << file.toStdString();
+  EXPECT_TRUE(file.contains("Press Start to Begin Server"));
   EXPECT_EQ(Log().count("  Stopping Server...."), 1);
   EXPECT_LT(Log().indexOf("Stopping Server...."), Log().lastIndexOf("1 / 1 ... DONE"));
 }
