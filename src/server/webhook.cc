@@ -40,6 +40,10 @@ bool PostJson(const std::string& url, const std::string& body, int timeout_secon
   const long total_ms = std::max(1, timeout_seconds) * 1000L;
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  // A webhook is a web address: no other scheme (file://, gopher://, ...) and
+  // no redirect, whatever the configuration names.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
