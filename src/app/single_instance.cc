@@ -27,18 +27,6 @@ bool PidfdSignal(int pidfd, int sig) {
 
 std::string ProcEntry(pid_t pid) { return "/proc/" + std::to_string(pid); }
 
-// The process that holds a write lock on the file of `fd`: 0 when none does,
-// -1 when the kernel names none (a lock of another kind, or a holder in
-// another pid namespace).
-pid_t LockHolder(int fd) {
-  struct flock probe = {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  if (fcntl(fd, F_GETLK, &probe) != 0) return -1;
-  if (probe.l_type == F_UNLCK) return 0;
-  return probe.l_pid > 0 ? probe.l_pid : -1;
-}
-
 // True when `pid` runs the program file this process runs: the same file, or
 // the file that stood at this program's path until it was replaced on disk
 // (an upgrade while the older server ran).
@@ -98,17 +86,6 @@ class Holder {
   FileHandle pidfd_;
   bool use_pid_ = false;
 };
-
-// What the lock file says of its holder, when it names the process that
-// holds the lock; else only that pid.
-RunningServer HolderOfFile(int fd, pid_t holder) {
-  char text[4096] = {};
-  ssize_t n = pread(fd, text, sizeof(text) - 1, 0);
-  RunningServer s = ParseLockFileText(n > 0 ? std::string(text, static_cast<size_t>(n)) : "");
-  if (s.pid != holder) s = RunningServer{};
-  s.pid = holder;
-  return s;
-}
 
 std::string NotOurs(const std::string& path, pid_t holder) {
   return "The lock file " + path + " is held by another process (" +

@@ -1,9 +1,12 @@
 #include "server/running_server.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "core/own_file.h"
 #include "core/sql_text.h"
 
 namespace halhq {
@@ -56,15 +59,35 @@ RunningServer ParseLockFileText(const std::string& text) {
   return s;
 }
 
-std::optional<RunningServer> FindRunningServer(const std::string& lock_file) {
-  std::ifstream in(lock_file);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) return std::nullopt;
-  RunningServer s = ParseLockFileText(text.str());
-  if (s.pid <= 0) return std::nullopt;
-  const std::string runs = ProgramOfProcess(s.pid);
-  if (runs.empty() || (!s.program.empty() && runs != s.program)) return std::nullopt;
+long long LockHolder(int fd) {
+  struct flock probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  // Asked as an open file description's lock, which a record lock held by
+  // this very process also stands in the way of: the running server finds
+  // itself too (its monitoring endpoint reports it), where F_GETLK would
+  // overlook the caller's own lock.
+  if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return -1;
+  if (probe.l_type == F_UNLCK) return 0;
+  return probe.l_pid > 0 ? probe.l_pid : -1;
+}
+
+RunningServer HolderOfFile(int fd, long long holder) {
+  char text[4096] = {};
+  ssize_t n = pread(fd, text, sizeof(text) - 1, 0);
+  RunningServer s = ParseLockFileText(n > 0 ? std::string(text, static_cast<size_t>(n)) : "");
+  if (s.pid != holder) s = RunningServer{};
+  s.pid = holder;
   return s;
+}
+
+std::optional<RunningServer> FindRunningServer(const std::string& lock_file) {
+  std::string error;
+  const FileHandle file = OpenOwnFile(lock_file, OwnFileUse::kRead, 0, &error);
+  if (!file) return std::nullopt;
+  const long long holder = LockHolder(file.get());
+  if (holder <= 0) return std::nullopt;
+  return HolderOfFile(file.get(), holder);
 }
 
 std::string DescribeServer(const RunningServer& s) {

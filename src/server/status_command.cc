@@ -172,7 +172,10 @@ std::string ServerLine(const nlohmann::json& j, const std::string& config) {
   RunningServer s{j["pid"].get<long long>(), j["started"].get<std::string>(), "",
                   j["config"].get<std::string>()};
   std::string line = "Server: running in " + folder + " (" + DescribeServer(s) + ")";
-  if (!j["same_config"].get<bool>()) line += "; NOT with the configuration " + config;
+  // A lock file that does not describe its holder tells nothing of its configuration.
+  if (!s.config.empty() && !j["same_config"].get<bool>()) {
+    line += "; NOT with the configuration " + config;
+  }
   return line;
 }
 

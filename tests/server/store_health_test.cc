@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -140,37 +144,108 @@ TEST_F(StoreHealthTest, StatusTableAndExitStatus) {
                      "\nServer: not running in " + f.dir.File("home") + "/\n");
 }
 
+// A process that holds the lock of `path` (as a running server does) with
+// `text` in the file, until the object goes: a forked child, since a
+// process never sees its own lock.
+class LockHolderProcess {
+ public:
+  LockHolderProcess(const std::string& path, const std::function<std::string(pid_t)>& text) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+      struct flock whole = {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const std::string t = text(getpid());
+      const bool ok = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 &&
+                      write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
+      (void)!write(ready[1], ok ? "1" : "0", 1);
+      pause();
+      _exit(0);
+    }
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, '1');
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~LockHolderProcess() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 // The report says whether a server runs in the program folder, since when
-// and with which configuration; a lock file left by an ended process or
-// naming another program is no running server.
+// and with which configuration. The server is the process that holds the
+// lock; a lock file whose text names a live process of this very program,
+// while nobody holds the lock, is no running server.
 TEST_F(StoreHealthTest, StatusTellsWhetherAServerRuns) {
   std::filesystem::create_directories(f.dir.File("home"));
   const std::string lock = f.dir.File("home/halHQServer.lock");
   const std::string config = f.WriteConfig();
-  RunningServer me{getpid(), "2025/03/02 07:00:00", ProgramOfProcess(getpid()), config};
-  std::ofstream(lock) << LockFileText(me);
-  // The store's failed triggers give 1; a running server adds nothing.
-  ASSERT_EQ(Status({"--expect-running"}), kStatusUnhealthy) << err;
-  EXPECT_NE(out.find("\nServer: running in " + f.dir.File("home") + "/ (pid " +
-                     std::to_string(getpid()) + ", started 2025/03/02 07:00:00, configuration " +
-                     config + ")\n"),
-            std::string::npos)
-      << out;
-  ASSERT_EQ(Status({"--json"}), kStatusUnhealthy);
-  nlohmann::json server = nlohmann::json::parse(out)["server"];
-  EXPECT_EQ(server["running"], true);
-  EXPECT_EQ(server["pid"], getpid());
-  EXPECT_EQ(server["started"], "2025/03/02 07:00:00");
-  EXPECT_EQ(server["same_config"], true);
-
-  me.config = "/etc/halcyon/other.cnf";
-  std::ofstream(lock) << LockFileText(me);
-  Status({});
-  EXPECT_NE(out.find("; NOT with the configuration " + config), std::string::npos) << out;
-
-  for (RunningServer gone : {RunningServer{me.pid, me.started, "/opt/other/program", config},
-                             RunningServer{999999999, me.started, "", config}}) {
-    std::ofstream(lock) << LockFileText(gone);
+  auto text = [&](const std::string& with_config) {
+    return [&, with_config](pid_t pid) {
+      return LockFileText({pid, "2025/03/02 07:00:00", ProgramOfProcess(getpid()), with_config});
+    };
+  };
+  {
+    LockHolderProcess server(lock, text(config));
+    // The store's failed triggers give 1; a running server adds nothing.
+    ASSERT_EQ(Status({"--expect-running"}), kStatusUnhealthy) << err;
+    EXPECT_NE(out.find("\nServer: running in " + f.dir.File("home") + "/ (pid " +
+                       std::to_string(server.pid()) +
+                       ", started 2025/03/02 07:00:00, configuration " + config + ")\n"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(Status({"--json"}), kStatusUnhealthy);
+    nlohmann::json json = nlohmann::json::parse(out)["server"];
+    EXPECT_EQ(json["running"], true);
+    EXPECT_EQ(json["pid"], server.pid());
+    EXPECT_EQ(json["started"], "2025/03/02 07:00:00");
+    EXPECT_EQ(json["same_config"], true);
+  }
+  {
+    LockHolderProcess server(lock, text("/etc/halcyon/other.cnf"));
+    Status({});
+    EXPECT_NE(out.find("; NOT with the configuration " + config), std::string::npos) << out;
+  }
+  {
+    // The holder's file names another process: only the holder's pid is told.
+    const pid_t me = getpid();
+    LockHolderProcess server(lock, [&](pid_t) { return LockFileText({me, "x", "", ""}); });
+    Status({});
+    EXPECT_NE(out.find("\nServer: running in " + f.dir.File("home") + "/ (pid " +
+                       std::to_string(server.pid()) + ")\n"),
+              std::string::npos)
+        << out;
+  }
+  {
+    // The server asks for itself (its monitoring endpoint does): its own lock
+    // counts.
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_SETLK, &whole), 0);
+    const std::string t = text(config)(getpid());
+    ASSERT_EQ(write(fd, t.data(), t.size()), static_cast<ssize_t>(t.size()));
+    std::optional<RunningServer> found = FindRunningServer(lock);
+    close(fd);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->pid, getpid());
+    EXPECT_EQ(found->config, config);
+  }
+  // Nobody holds the lock: the text names this live process of this program,
+  // then a process that has ended.
+  for (long long pid : {static_cast<long long>(getpid()), 999999999LL}) {
+    std::ofstream(lock) << LockFileText(
+        {pid, "2025/03/02 07:00:00", ProgramOfProcess(getpid()), config});
     EXPECT_EQ(Status({}), kStatusUnhealthy);
     EXPECT_NE(out.find("Server: not running in "), std::string::npos) << out;
     EXPECT_EQ(Status({"--expect-running"}), kStatusUnhealthy | exit_status::kNoServer);
