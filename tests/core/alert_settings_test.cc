@@ -1,6 +1,6 @@
 // The [Alerts] section of the configuration file: the webhook, the limits
 // (absent or blank: no limit), trailing comments, a limit that is not a whole
-// number, and the README's example pasted as it stands.
+// number, and the operators' guide's example pasted as it stands.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,9 +60,9 @@ TEST(AlertSettingsTest, ALimitThatIsNotANumberIsLogged) {
                           "whole number; no limit is used"));
 }
 
-// The first ``` block of README.md that starts with `first_line`.
-std::string ReadmeBlock(const std::string& first_line) {
-  std::ifstream in(std::string(HALHQ_SOURCE_DIR) + "/README.md");
+// The first ``` block of the operators' guide that starts with `first_line`.
+std::string GuideBlock(const std::string& first_line) {
+  std::ifstream in(std::string(HALHQ_SOURCE_DIR) + "/docs/operators.md");
   std::string line, block;
   bool in_block = false, wanted = false;
   while (std::getline(in, line)) {
@@ -77,9 +77,9 @@ std::string ReadmeBlock(const std::string& first_line) {
   return block;
 }
 
-TEST(AlertSettingsTest, TheReadmeExampleWorksAsPasted) {
-  const std::string example = ReadmeBlock("[Alerts]");
-  ASSERT_FALSE(example.empty()) << "README.md has no [Alerts] example";
+TEST(AlertSettingsTest, TheGuideExampleWorksAsPasted) {
+  const std::string example = GuideBlock("[Alerts]");
+  ASSERT_FALSE(example.empty()) << "docs/operators.md has no [Alerts] example";
   SessionFixture f;
   AlertSettings a = ReadAlerts(f, example);
   EXPECT_TRUE(f.ui.log.empty()) << ::testing::PrintToString(f.ui.log);
