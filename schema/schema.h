@@ -20,13 +20,13 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-namespace halhq {
-class NameIndex;
-}
-
 namespace halhq::schema {
+
+// Numbers by name, the name's case folded (FoldedText, core/sql_text.h).
+using FoldedNames = std::unordered_map<std::string, int>;
 
 enum class Database { kCommon, kCompany, kTill };
 
@@ -82,7 +82,7 @@ class TableTextWidths {
 
  private:
   std::string table_;
-  const NameIndex* columns_ = nullptr;  // null when no table has that name
+  const FoldedNames* columns_ = nullptr;  // null when no table has that name
 };
 
 // "common", "company", "till" (as the database tool spells them).

@@ -2,21 +2,27 @@
 // descriptions.
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "core/name_index.h"
+#include "core/sql_text.h"
 #include "schema/schema.h"
 
 namespace halhq::schema {
 namespace {
 
+// The first of two equal names keeps its value (emplace).
+const int* Find(const FoldedNames& index, std::string_view name) {
+  const auto found = index.find(FoldedText(name));
+  return found == index.end() ? nullptr : &found->second;
+}
+
 // Each table's text columns in an index of their own, found through an index
-// of the tables: both are small enough to stay in the processor's cache, where
-// one index of every "table.column" of the schema would not.
+// of the tables.
 struct TextWidthIndex {
-  NameIndex tables;                // table -> its place in `columns`
-  std::vector<NameIndex> columns;  // column -> width, one index per table
+  FoldedNames tables;                // table -> its place in `columns`
+  std::vector<FoldedNames> columns;  // column -> width, one index per table
 };
 
 // A table that exists in more than one database (TempGLGSplits) has the same
@@ -24,26 +30,26 @@ struct TextWidthIndex {
 TextWidthIndex TextWidths() {
   TextWidthIndex index;
   for (const Table& table : Tables()) {
-    if (index.tables.Find(table.name)) continue;
-    NameIndex widths;
+    if (Find(index.tables, table.name)) continue;
+    FoldedNames widths;
     for (const Column& column : table.columns) {
-      if (column.type == ColumnType::kText) widths.Add(column.name, column.width);
+      if (column.type == ColumnType::kText) widths.emplace(FoldedText(column.name), column.width);
     }
-    index.tables.Add(table.name, static_cast<int>(index.columns.size()));
+    index.tables.emplace(FoldedText(table.name), static_cast<int>(index.columns.size()));
     index.columns.push_back(std::move(widths));
   }
   return index;
 }
 
 // The widths of `table`'s text columns, null for a table the schema lacks.
-const NameIndex* ColumnsOf(std::string_view table) {
+const FoldedNames* ColumnsOf(std::string_view table) {
   static const TextWidthIndex index = TextWidths();
-  const int* place = index.tables.Find(table);
+  const int* place = Find(index.tables, table);
   return place ? &index.columns[static_cast<size_t>(*place)] : nullptr;
 }
 
-int WidthIn(const NameIndex* columns, std::string_view table, std::string_view column) {
-  const int* found = columns ? columns->Find(column) : nullptr;
+int WidthIn(const FoldedNames* columns, std::string_view table, std::string_view column) {
+  const int* found = columns ? Find(*columns, column) : nullptr;
   if (!found) {
     throw std::out_of_range("No text column " + std::string(column) + " in table " +
                             std::string(table));

@@ -1,6 +1,5 @@
 #include "context/lookups.h"
 
-#include "core/claim_cache.h"
 #include "core/databases.h"
 #include "context/lookup_error.h"
 #include "context/unit_names.h"
@@ -52,8 +51,8 @@ void sld_GetTxDesc(Session& session, const std::string& tx_tp, std::string& desc
   description.clear();
   ClearResults(session.results);
   try {
-    db::ResultSet rs = ClaimSetQuery(
-        session, CommonDb(session),
+    const db::ResultSet& rs = session.claim_reads.Query(
+        session.trig.ClaimToken, CommonDb(session),
         "SELECT * FROM vcSysTxTp WITH (NOLOCK) WHERE [Suite] = " + QuotedStr(session.env.Suite) +
             " AND [TxTp] = " + QuotedStr(tx_tp));
     if (rs.Empty()) return;

@@ -28,7 +28,7 @@ int sld_GetPrevAP(Session& session, int ap, int steps);
 // The vcSysTxTp description of a transaction type of the suite, with
 // ResultStr[1..5] := DrCr, ApplyTax, AllowDiscount, AllowGL, TxTpType. All
 // results are cleared first; an unknown type leaves them empty. Read once
-// per claim set (core/claim_cache.h). Throws LookupError on a database error.
+// per claim set (core/read_ahead.h). Throws LookupError on a database error.
 void sld_GetTxDesc(Session& session, const std::string& tx_tp, std::string& description);
 
 }  // namespace halhq

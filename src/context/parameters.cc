@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxArrayParam = 300;
 
 std::string ParamKey(const std::string& code, int number) {
-  return UpperCase(code) + "_" + IntToStr(number);
+  return FoldedText(code) + "_" + IntToStr(number);
 }
 
 ParamIndex BuildIndex(const ParameterList& params) {

@@ -24,7 +24,7 @@ bool Plain(std::string_view value) {
 std::string Folded(const std::vector<std::string>& key) {
   std::string folded;
   for (const std::string& value : key) {
-    folded += UpperCase(value);
+    folded += FoldedText(value);
     folded += '\n';
   }
   return folded;

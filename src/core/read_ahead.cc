@@ -34,7 +34,7 @@ void ReadAhead::AddKeyed(KeyedReads reads) {
   keyed_.push_back(std::move(reads));
 }
 
-void ReadAhead::Hold(std::vector<std::string>& queries, std::vector<db::ResultSet>& results) {
+void ReadAhead::HoldAll(std::vector<std::string>& queries, std::vector<db::ResultSet>& results) {
   for (size_t i = 0; i < queries.size() && i < results.size(); ++i) {
     answers_.insert_or_assign(std::move(queries[i]), std::move(results[i]));
   }
@@ -67,10 +67,10 @@ void ReadAhead::Run(db::Connection& connection) {
     }
     queries.resize(own_count);
     results.resize(own_count);
-    Hold(queries, results);
+    HoldAll(queries, results);
     if (parts_own.empty()) return;
     std::vector<db::ResultSet> own_results = connection.QueryEach(parts_own);
-    Hold(parts_own, own_results);
+    HoldAll(parts_own, own_results);
   } catch (const db::DbError&) {
     // Each step runs its own query and reports the error with its message.
   }
@@ -81,15 +81,39 @@ const db::ResultSet* ReadAhead::Find(const std::string& sql) const {
   return held == answers_.end() ? nullptr : &held->second;
 }
 
-db::ResultSet ReadAhead::Query(db::Connection& connection, const std::string& sql) const {
+const db::ResultSet& ReadAhead::Query(db::Connection& connection, const std::string& sql,
+                                      db::ResultSet* own) const {
   if (const db::ResultSet* held = Find(sql)) return *held;
-  return connection.Query(sql);
+  *own = connection.Query(sql);
+  return *own;
+}
+
+db::ResultSet ReadAhead::Take(db::Connection& connection, const std::string& sql) {
+  auto held = answers_.find(sql);
+  if (held == answers_.end()) return connection.Query(sql);
+  db::ResultSet rows = std::move(held->second);
+  answers_.erase(held);
+  return rows;
+}
+
+const db::ResultSet& ReadAhead::Hold(std::string sql, db::ResultSet rows) {
+  return answers_.insert_or_assign(std::move(sql), std::move(rows)).first->second;
 }
 
 void ReadAhead::Clear() {
   queued_.clear();
   keyed_.clear();
   answers_.clear();
+}
+
+const db::ResultSet& ClaimSetReads::Query(long long claim_token, db::Connection& connection,
+                                          const std::string& sql) {
+  if (claim_token == 0 || claim_token != claim_token_) {
+    held_.Clear();
+    claim_token_ = claim_token;
+  }
+  if (const db::ResultSet* held = held_.Find(sql)) return *held;
+  return held_.Hold(sql, connection.Query(sql));
 }
 
 }  // namespace halhq

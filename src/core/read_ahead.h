@@ -10,13 +10,17 @@
 //   reads.Add("SELECT * FROM DOCHeader WITH (NOLOCK) WHERE ...");
 //   reads.Add("SELECT * FROM DOCDetails WITH (NOLOCK) WHERE ...");
 //   reads.Run(company);                        // one round trip
-//   db::ResultSet header = reads.Query(company, "SELECT * FROM DOCHeader ...");
+//   db::ResultSet header = reads.Take(company, "SELECT * FROM DOCHeader ...");
 //
 // Reads of one shape for many keys go as one query (AddKeyed,
 // core/keyed_reads.h), and their rows are held as each key's own answer.
 //
 // Answers stand for the database as it was when they were read: whoever
-// writes rows they hold calls Clear.
+// writes rows they hold calls Clear. The answers are the ReadAhead's own;
+// it hands them out by const reference, or moves one out (Take).
+//
+// The same holder keeps the reads taken as fixed for one claim set
+// (ClaimSetReads below).
 #ifndef HALHQ_CORE_READ_AHEAD_H_
 #define HALHQ_CORE_READ_AHEAD_H_
 
@@ -43,11 +47,18 @@ class ReadAhead {
   // error is not reported here: each step meets it again with its own query
   // and reports it.
   void Run(db::Connection& connection);
-  // The answer held for `sql`, or null.
+  // The answer held for `sql`, or null. It lives until Clear, Take of the
+  // same text or the next Run.
   const db::ResultSet* Find(const std::string& sql) const;
-  // The answer held for `sql`, else the rows `connection` gives for it now
-  // (a database error is thrown as db::DbError).
-  db::ResultSet Query(db::Connection& connection, const std::string& sql) const;
+  // The answer held for `sql`, else the rows `connection` gives for it now,
+  // put in *own (a database error is thrown as db::DbError).
+  const db::ResultSet& Query(db::Connection& connection, const std::string& sql,
+                             db::ResultSet* own) const;
+  // The answer held for `sql`, moved out (no longer held), else the rows
+  // `connection` gives for it now; for a text read once.
+  db::ResultSet Take(db::Connection& connection, const std::string& sql);
+  // Holds `rows` as the answer to `sql` and returns the held answer.
+  const db::ResultSet& Hold(std::string sql, db::ResultSet rows);
   // Forgets every answer and every queued query.
   void Clear();
 
@@ -55,11 +66,35 @@ class ReadAhead {
   // True when `sql` is held, queued or a queued keyed read's part.
   bool Known(const std::string& sql) const;
   // Holds results[i] as the answer to queries[i].
-  void Hold(std::vector<std::string>& queries, std::vector<db::ResultSet>& results);
+  void HoldAll(std::vector<std::string>& queries, std::vector<db::ResultSet>& results);
 
   std::vector<std::string> queued_;
   std::vector<KeyedReads> keyed_;
   std::unordered_map<std::string, db::ResultSet> answers_;
+};
+
+// Reads whose answer is taken as fixed for one claim set: a handler that
+// reads, say, a transaction type's description for every document of a
+// claim reads it once, at the first document, and the rest of the claim set
+// gets the same rows. A new claim (another claim token) starts with nothing
+// held, so a change made between two claim sets is seen by the second.
+// Outside a claim (token 0) nothing is held past the call. Every read of
+// one ClaimSetReads goes to one database (the Common one); it lives in the
+// Session.
+//
+//   const db::ResultSet& rs = session.claim_reads.Query(
+//       session.trig.ClaimToken, CommonDb(session), "SELECT * FROM vcSysTxTp ...");
+class ClaimSetReads {
+ public:
+  // The rows of `sql`: held ones of the claim `claim_token`, or read now and
+  // held. They live until the next call with another token, or with token
+  // 0. A database error is thrown (db::DbError) and nothing is held.
+  const db::ResultSet& Query(long long claim_token, db::Connection& connection,
+                             const std::string& sql);
+
+ private:
+  long long claim_token_ = 0;  // the claim whose reads are held
+  ReadAhead held_;
 };
 
 }  // namespace halhq

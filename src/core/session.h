@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "core/claim_cache.h"
 #include "core/clock.h"
 #include "core/db/connection.h"
 #include "core/db/reconnecting.h"
@@ -25,6 +24,7 @@
 #include "core/log_entry.h"
 #include "core/operator.h"
 #include "core/own_claims.h"
+#include "core/read_ahead.h"
 #include "core/records.h"
 #include "core/results.h"
 #include "core/server_clock.h"
@@ -94,8 +94,8 @@ struct Session {
   }
   // The store and trigger the lines logged now concern (core/log_entry.h).
   LogScope log_scope;
-  // Reads held for the claim set being worked (core/claim_cache.h).
-  ClaimCache claim_cache;
+  // Reads held for the claim set being worked (core/read_ahead.h).
+  ClaimSetReads claim_reads;
   // The Common server's clock against the local one (core/server_clock.h).
   ServerClockReading server_clock;
   Operator& ui;

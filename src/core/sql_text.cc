@@ -1,12 +1,13 @@
 #include "core/sql_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
+#include <utility>
+
+#include "core/ascii_case.h"
 
 namespace halhq {
 
@@ -62,21 +63,7 @@ std::string FloatToStr(double value) {
   // 15 significant digits, then plain decimal notation without trailing
   // zeros. Up to 14 + 324 decimals and 309 integer digits fit in the buffer.
   char buf[400];
-  // The shortest text that reads back as the value, when it has 15
-  // significant digits or fewer and the value is below 1e15, is that value
-  // rounded to 15 digits: it lies within half a unit of the double's last
-  // bit, far less than half a unit of the 15th digit (for a normal double,
-  // which has all 53 bits). Amounts mostly are.
-  const double size = std::fabs(value);
-  if (size < 1e15 && size >= std::numeric_limits<double>::min()) {
-    const std::to_chars_result shortest =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    char* end = shortest.ptr;
-    char* first = std::find_if(buf, end, [](char c) { return c >= '1' && c <= '9'; });
-    const long digits = std::count_if(first, end, [](char c) { return c != '.'; });
-    if (digits <= 15) return std::string(buf, end);
-  }
-  // Otherwise the exponent is that of the value rounded to 15 digits
+  // The exponent is that of the value rounded to 15 digits
   // (9.99...95 becomes 1.0e1), which sets how many decimals the plain form
   // keeps.
   const std::to_chars_result sci =
@@ -95,6 +82,25 @@ std::string FloatToStr(double value) {
   }
   if (out == "-0") out = "0";
   return out;
+}
+
+bool UnquotedStr(std::string_view literal, std::string* out) {
+  if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') return false;
+  const std::string_view inner = literal.substr(1, literal.size() - 2);
+  std::string text;
+  text.reserve(inner.size());
+  for (size_t from = 0;;) {
+    const size_t quote = inner.find('\'', from);
+    if (quote == std::string_view::npos) {
+      text.append(inner.substr(from));
+      break;
+    }
+    if (quote + 1 >= inner.size() || inner[quote + 1] != '\'') return false;
+    text.append(inner.substr(from, quote + 1 - from));
+    from = quote + 2;
+  }
+  *out = std::move(text);
+  return true;
 }
 
 std::string IntToStr(long long value) { return std::to_string(value); }
@@ -187,14 +193,20 @@ bool IsBlank(std::string_view text) { return Trim(text).empty(); }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = UpperOf(c);
+  return out;
+}
+
+std::string FoldedText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = FoldCase(c);
   return out;
 }
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
   return true;
 }

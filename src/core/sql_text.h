@@ -30,6 +30,11 @@ std::string FloatToStr(double value);
 // 15 significant digits. False, with *out unspecified, for any other value.
 bool FourDecimalsText(double value, std::string* out);
 
+// The text a complete quoted literal stands for, the inverse of QuotedStr
+// ('it''s' gives it's); false, with *out untouched, when `literal` is not
+// one (no quote at both ends, or a quote inside that is not doubled).
+bool UnquotedStr(std::string_view literal, std::string* out);
+
 // Decimal text of an integer.
 std::string IntToStr(long long value);
 
@@ -71,13 +76,14 @@ std::string Trim(std::string_view text);
 std::string OneLine(const std::string& text);
 // True when Trim(text) is empty.
 bool IsBlank(std::string_view text);
+// The text with its ASCII letters in upper case (core/ascii_case.h).
 std::string UpperCase(std::string_view text);
+// The text with its ASCII letters folded to lower case: the key under which
+// names that differ only in case are one (core/ascii_case.h).
+std::string FoldedText(std::string_view text);
 // Case-insensitive equality: the letters a-z equal A-Z, every other byte
-// only itself (names and codes are ASCII; the result does not hang on the
-// program's locale).
+// only itself (core/ascii_case.h).
 bool SameText(std::string_view a, std::string_view b);
-// The upper case of an ASCII letter; any other byte as it is.
-constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 // The first `width` characters of `text`.
 std::string LeftStr(std::string_view text, size_t width);
 // The first `width` characters of a UTF-8 text, never splitting a character.

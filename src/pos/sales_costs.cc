@@ -193,8 +193,9 @@ bool poscsh_Read_STKMaster(Session& session, const ReadAhead& reads,
   *found = false;
   try {
     if (!session.db.halcyon) throw db::DbError("Not connected to the database");
-    const db::ResultSet rs =
-        reads.Query(*session.db.halcyon, StockMasterQuery(session, stock_code, link_code));
+    db::ResultSet own;
+    const db::ResultSet& rs =
+        reads.Query(*session.db.halcyon, StockMasterQuery(session, stock_code, link_code), &own);
     if (rs.Empty()) return true;
     *found = true;
     costs->LastCostExcl = rs.AsDouble(0, "LastCostExcl");

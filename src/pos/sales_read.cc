@@ -84,7 +84,7 @@ std::string ProcessedQuery(const Session& session, const SalesDocument& doc) {
 
 bool poscsh_Read_DOCHeader(Session& session, SalesDocument& doc) {
   try {
-    doc.header = doc.reads.Query(CompanyDb(session), DOCHeaderQuery(session));
+    doc.header = doc.reads.Take(CompanyDb(session), DOCHeaderQuery(session));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-004]- Error Reading DOCHEADER\r") + e.what());
     session.trig.ReturnMsg = std::string("[HQ-POSCSH-004] Error Reading DOCHEADER ") + e.what();
@@ -108,7 +108,7 @@ bool poscsh_Read_DOCHeader(Session& session, SalesDocument& doc) {
 bool poscsh_Read_DOCDetails(Session& session, SalesDocument& doc) {
   try {
     doc.line_values.clear();
-    doc.lines = doc.reads.Query(CompanyDb(session), DOCDetailsQuery(doc));
+    doc.lines = doc.reads.Take(CompanyDb(session), DOCDetailsQuery(doc));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-005] Error Reading DOCDetails\r") + e.what());
     session.trig.ReturnMsg =
@@ -120,7 +120,7 @@ bool poscsh_Read_DOCDetails(Session& session, SalesDocument& doc) {
 
 bool poscsh_Read_DOCPayments(Session& session, SalesDocument& doc) {
   try {
-    doc.payments = doc.reads.Query(CompanyDb(session), DOCPaymentsQuery(doc));
+    doc.payments = doc.reads.Take(CompanyDb(session), DOCPaymentsQuery(doc));
   } catch (const db::DbError& e) {
     LogLine(session, std::string("[HQ-POSCSH-006] Error Reading DOCPAYMENTS\r") + e.what());
     session.trig.ReturnMsg = std::string("[HQ-POSCSH-006] SQL Error Reading DOCPayments : ") + e.what();
@@ -131,19 +131,20 @@ bool poscsh_Read_DOCPayments(Session& session, SalesDocument& doc) {
 
 bool poscsh_Check_Processed(Session& session, const SalesDocument& doc, bool& posted) {
   posted = false;
-  db::ResultSet rs;
+  db::ResultSet own;
+  const db::ResultSet* found = nullptr;
   try {
-    rs = doc.reads.Query(CompanyDb(session), ProcessedQuery(session, doc));
+    found = &doc.reads.Query(CompanyDb(session), ProcessedQuery(session, doc), &own);
   } catch (const db::DbError& e) {
     // The log line of this read has always opened without its bracket.
     LogLine(session, std::string("HQ-POSCSH-002] Error Reading DEBTxan\r") + e.what());
     session.trig.ReturnMsg = std::string("[HQ-POSCSH-002] Error Reading DEBTxan ") + e.what();
     return false;
   }
-  if (rs.Empty()) return true;
+  if (found->Empty()) return true;
   posted = true;
   session.trig.ReturnMsg = "[HQ-POSCSH-001] Document Previously Processed on " +
-                           rs.AsString(0, "DTODate") + " at " + rs.AsString(0, "DTOTime");
+                           found->AsString(0, "DTODate") + " at " + found->AsString(0, "DTOTime");
   return true;
 }
 

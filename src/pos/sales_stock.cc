@@ -19,6 +19,19 @@ bool ExplodeKits(Session& session, SalesDocument& doc, SalesWriters& writers) {
   return true;
 }
 
+// Adds the statement `writer` generates to the batch; when it fails, leaves
+// failure() + its result in ReturnMsg and returns false.
+template <class Writer, class Failure>
+bool AddStatement(Session& session, Writer& writer, const Failure& failure) {
+  const std::string result = writer.GenerateSQL();
+  if (result != "0") {
+    session.trig.ReturnMsg = failure() + result;
+    return false;
+  }
+  AddSQL(session.batch, writer.ReturnSQL(), "");
+  return true;
+}
+
 }  // namespace
 
 std::string StockWarehouse(Session& session, const SalesDocument& doc, const std::string& wh) {
@@ -57,12 +70,10 @@ bool poscsh_Write_STKBalance(Session& session, SalesDocument& doc, TStkBalance& 
     writer.DTOTime = doc.DTOTime;
     writer.DTOUser = doc.DTOUser;
     writer.DTOMacID = doc.DTOMacID;
-    const std::string result = writer.GenerateSQL();
-    if (result != "0") {
-      session.trig.ReturnMsg = "[HQ-POSCSH-014] Error Writing STKBalance: " + result;
+    if (!AddStatement(session, writer,
+                      [] { return std::string("[HQ-POSCSH-014] Error Writing STKBalance: "); })) {
       return false;
     }
-    AddSQL(session.batch, writer.ReturnSQL(), "");
   }
   return true;
 }
@@ -91,14 +102,12 @@ bool poscsh_Write_STKDailyStats(Session& session, SalesDocument& doc, TStkDailyS
       writer.PromoSale = writer.SaleExcl;
       writer.PromoLinkQty = writer.LinkQty;
     }
-    const std::string result = writer.GenerateSQL();
-    if (result != "0") {
+    const auto failure = [&row] {
       std::string message = "[HQ-POSCSH-015] Error Writing STKDailyStats for : " + row.StockCode;
       if (!IsBlank(row.LinkCode)) message += "[" + row.LinkCode + "] ";
-      session.trig.ReturnMsg = message + " - " + result;
-      return false;
-    }
-    AddSQL(session.batch, writer.ReturnSQL(), "");
+      return message + " - ";
+    };
+    if (!AddStatement(session, writer, failure)) return false;
   }
   return true;
 }
@@ -147,12 +156,10 @@ bool poscsh_Write_STKTxan(Session& session, SalesDocument& doc, TStkTxan& writer
     writer.DTOMacID = doc.DTOMacID;
     writer.Version = session.env.ProgramVersion;
     writer.LineNo = static_cast<int32_t>(position);
-    const std::string result = writer.GenerateSQL();
-    if (result != "0") {
-      session.trig.ReturnMsg = "[HQ-POSCSH-016] Error Writing STKTxan: " + result;
+    if (!AddStatement(session, writer,
+                      [] { return std::string("[HQ-POSCSH-016] Error Writing STKTxan: "); })) {
       return false;
     }
-    AddSQL(session.batch, writer.ReturnSQL(), "");
   }
   return true;
 }

@@ -45,7 +45,7 @@ std::string DebtorMasterQuery(const Session& session, const SalesDocument& doc) 
 bool GetDEBMaster(Session& session, SalesDocument& doc) {
   db::ResultSet rs;
   try {
-    rs = doc.reads.Query(CompanyDb(session), DebtorMasterQuery(session, doc));
+    rs = doc.reads.Take(CompanyDb(session), DebtorMasterQuery(session, doc));
   } catch (const db::DbError& e) {
     ShowSystemError(session, "100152", std::string("SQL Error on Table: DEBMaster\r") + e.what(),
                     kSalesProgram, "GetDEBMaster");
@@ -63,8 +63,10 @@ bool GetDEBMaster(Session& session, SalesDocument& doc) {
 bool GetStockMaster(Session& session, const ReadAhead& reads, const std::string& stock_code,
                     const std::string& link_code, bool* found) {
   try {
-    *found = !reads.Query(CompanyDb(session), StockMasterQuery(session, stock_code, link_code))
-                  .Empty();
+    db::ResultSet own;
+    *found =
+        !reads.Query(CompanyDb(session), StockMasterQuery(session, stock_code, link_code), &own)
+             .Empty();
     return true;
   } catch (const db::DbError& e) {
     ShowSystemError(session, "100151", std::string("SQL Error on Table: STKMASTER\r") + e.what(),

@@ -52,8 +52,10 @@ KeyedReads TStkTxan::OnhandReads(const std::string& co, const std::string& branc
   return reads;
 }
 
-db::ResultSet TStkTxan::Read(const std::string& sql) const {
-  return reads_ ? reads_->Query(*database_, sql) : database_->Query(sql);
+const db::ResultSet& TStkTxan::Read(const std::string& sql, db::ResultSet* own) const {
+  if (reads_) return reads_->Query(*database_, sql, own);
+  *own = database_->Query(sql);
+  return *own;
 }
 
 std::string TStkTxan::GenerateSQL() {
@@ -97,7 +99,8 @@ bool TStkTxan::CompleteCosts() {
       " AND [StockCode] = " + SqlText(StockCode) +
       " AND [LinkCode] = " + SqlText(LinkCode);
   try {
-    db::ResultSet master = Read(sql);
+    db::ResultSet own;
+    const db::ResultSet& master = Read(sql, &own);
     if (master.Empty()) {
       error_.Fail("99",
                   "Stock Item : " + StockCode + "/" + LinkCode + " NOT FOUND ");
@@ -117,7 +120,8 @@ bool TStkTxan::CompleteCosts() {
 bool TStkTxan::CompleteOnhand() {
   if (Onhand != 0) return true;
   try {
-    db::ResultSet balance = Read(OnhandQuery(CO, Branch, StockCode, WH));
+    db::ResultSet own;
+    const db::ResultSet& balance = Read(OnhandQuery(CO, Branch, StockCode, WH), &own);
     Onhand = balance.Empty() ? 0 : balance.AsDouble(0, "Onhand");
     return true;
   } catch (const db::DbError& e) {

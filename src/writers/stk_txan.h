@@ -117,7 +117,8 @@ class TStkTxan {
   bool CompleteCosts();
   bool CompleteOnhand();
   std::string Insert() const;
-  db::ResultSet Read(const std::string& sql) const;
+  // The rows of `sql`: held read ahead, else read now into *own.
+  const db::ResultSet& Read(const std::string& sql, db::ResultSet* own) const;
 
   db::Connection* database_;  // not owned
   const ReadAhead* reads_ = nullptr;  // not owned

@@ -1,4 +1,4 @@
-// Reading a result's fields as numbers and sharing rows between copies.
+// Reading a result's fields as numbers and by column name, and copies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,14 +66,36 @@ TEST(ResultSetNumbersTest, NullReadsAsZero) {
   EXPECT_THROW(rs.IsNullAt(0, 1), DbError);
 }
 
-// Copies share their rows until one changes; the change is that copy's own.
+// Columns are found without regard to case, the first of two equal names
+// winning, in a narrow result (searched) and a wide one (indexed).
+TEST(ResultSetColumnsTest, FoundWithoutRegardToCaseFirstWins) {
+  for (const size_t width : {4u, 1000u}) {
+    SCOPED_TRACE(width);
+    std::vector<std::string> names = {"RecID", "StockCode", "STOCKCODE", "Qty"};
+    for (size_t i = names.size(); i < width; ++i) names.push_back("Column" + std::to_string(i));
+    const ResultSet rs(names);
+    EXPECT_EQ(rs.ColumnIndex("recid"), 0);
+    EXPECT_EQ(rs.ColumnIndex("stockcode"), 1);
+    EXPECT_EQ(rs.ColumnIndex("QTY"), 3);
+    EXPECT_EQ(rs.ColumnIndex("Stock"), -1);
+    EXPECT_EQ(rs.ColumnIndex("StockCode "), -1);
+    EXPECT_EQ(rs.ColumnIndex(""), -1);
+    for (size_t i = 4; i < width; ++i) {
+      ASSERT_EQ(rs.ColumnIndex("COLUMN" + std::to_string(i)), static_cast<int>(i));
+    }
+    EXPECT_EQ(rs.ColumnIndex("Column" + std::to_string(width)), -1);
+    EXPECT_THROW(rs.Require("Nothing"), DbError);
+  }
+}
+
+// A copy is a result of its own: a change to one is not seen by another.
 TEST(ResultSetCopiesTest, ChangeOnTheirOwn) {
   ResultSet original = OneColumn({"1", "2"});
   ResultSet added = original;
   ResultSet set = original;
   added.AddRow({"3"});
   set.SetField(1, "V", "20");
-  const ResultSet read = set;  // shares the changed rows
+  const ResultSet read = set;  // holds the changed rows
   EXPECT_EQ(original.RecordCount(), 2u);
   EXPECT_EQ(original.AsString(1, "V"), "2");
   EXPECT_EQ(added.RecordCount(), 3u);

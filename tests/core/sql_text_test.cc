@@ -24,6 +24,33 @@ TEST(QuotedStrTest, DoublesInnerQuotes) {
   EXPECT_EQ(QuotedStr("it's Tom's"), "'it''s Tom''s'");
 }
 
+// A literal reads back as the text it quotes; a text that is not a whole
+// literal (a quote missing at an end, an inner quote not doubled) is refused.
+TEST(UnquotedStrTest, ReadsBackWhatQuotedStrWrites) {
+  for (const char* text : {"", "O'Brien", "''", "'a", "a'", "it's Tom's", "a b;c"}) {
+    std::string read = "unchanged";
+    ASSERT_TRUE(UnquotedStr(QuotedStr(text), &read)) << text;
+    EXPECT_EQ(read, text);
+  }
+  for (const char* not_literal : {"", "'", "abc", "'abc", "abc'", "'a'b'", "'abc''", "'''"}) {
+    std::string read = "unchanged";
+    EXPECT_FALSE(UnquotedStr(not_literal, &read)) << not_literal;
+    EXPECT_EQ(read, "unchanged");
+  }
+}
+
+// Case is folded for ASCII letters alone, whatever the program's locale.
+TEST(CaseFoldTest, AsciiLettersOnly) {
+  EXPECT_EQ(FoldedText("StockCode_01 Ab"), "stockcode_01 ab");
+  EXPECT_EQ(UpperCase("StockCode_01 ab"), "STOCKCODE_01 AB");
+  EXPECT_EQ(UpperCase("\xC3\xA4@[`{"), "\xC3\xA4@[`{");
+  EXPECT_EQ(FoldedText("\xC3\x84@[`{"), "\xC3\x84@[`{");
+  EXPECT_TRUE(SameText("StockCode", "STOCKCODE"));
+  EXPECT_FALSE(SameText("@", "`"));  // differ by the 0x20 bit, not letters
+  EXPECT_FALSE(SameText("[", "{"));
+  EXPECT_FALSE(SameText("\xC4", "\xE4"));
+}
+
 // A cut counts characters, never bytes, and never splits one.
 TEST(Utf8PrefixTest, CutsWholeCharacters) {
   struct Case {

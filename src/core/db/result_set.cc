@@ -1,6 +1,5 @@
 #include "core/db/result_set.h"
 
-#include <atomic>
 #include <charconv>
 #include <cstdlib>
 
@@ -30,13 +29,14 @@ double NumberOf(const std::string& text) {
 
 ResultSet::ColumnNames::ColumnNames(std::vector<std::string> names) : names_(std::move(names)) {
   if (names_.size() < kIndexedFrom) return;
-  for (size_t i = 0; i < names_.size(); ++i) index_.Add(names_[i], static_cast<int>(i));
+  // emplace keeps the first of two equal names.
+  for (size_t i = 0; i < names_.size(); ++i) index_.emplace(FoldedText(names_[i]), i);
 }
 
 int ResultSet::ColumnNames::Find(std::string_view name) const {
-  if (!index_.Empty()) {
-    const int* found = index_.Find(name);
-    return found ? *found : -1;
+  if (!index_.empty()) {
+    const auto found = index_.find(FoldedText(name));
+    return found == index_.end() ? -1 : static_cast<int>(found->second);
   }
   for (size_t i = 0; i < names_.size(); ++i) {
     if (SameText(names_[i], name)) return static_cast<int>(i);
@@ -67,7 +67,7 @@ const std::optional<std::string>& ResultSet::Field(size_t row, int column) const
     throw DbError("Column " + std::to_string(column) + " out of range");
   }
   if (row >= RecordCount()) throw DbError("Row " + std::to_string(row) + " out of range");
-  return (*rows_)[row][static_cast<size_t>(column)];
+  return rows_[row][static_cast<size_t>(column)];
 }
 
 std::string ResultSet::AsString(size_t row, std::string_view column) const {
@@ -108,20 +108,7 @@ double ResultSet::DoubleAt(size_t row, int column) const {
 void ResultSet::SetField(size_t row, std::string_view column, std::string value) {
   const int i = Require(column);
   Field(row, i);  // throws for a row out of range
-  OwnRows()[row][static_cast<size_t>(i)] = std::move(value);
-}
-
-std::vector<ResultSet::Row>& ResultSet::OwnRows() {
-  if (!rows_) {
-    rows_ = std::make_shared<std::vector<Row>>();
-  } else if (rows_.use_count() != 1) {
-    rows_ = std::make_shared<std::vector<Row>>(*rows_);
-  } else {
-    // The last other copy is gone: its reads of the rows happen before
-    // this result's writes.
-    std::atomic_thread_fence(std::memory_order_acquire);
-  }
-  return *rows_;
+  rows_[row][static_cast<size_t>(i)] = std::move(value);
 }
 
 }  // namespace halhq::db

@@ -1,11 +1,8 @@
 // A query result read whole on open (forward-only, fetch-all): column names and
 // rows of nullable texts. Fields are read by column name without regard to case,
 // as text, integer or double; a NULL reads as "", 0 or 0.0.
-//
-// Copies share their rows until one of them changes (AddRow, SetField),
-// which then takes rows of its own: a result held for several readers is
-// handed out without copying every field. A result and its copies may be
-// read from several threads; each is changed by one.
+// Intentionally copyable (a copy is a result of its own) and cheap to move;
+// a result held for several readers is handed out by const reference.
 #ifndef HALHQ_CORE_DB_RESULT_SET_H_
 #define HALHQ_CORE_DB_RESULT_SET_H_
 
@@ -13,9 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "core/name_index.h"
 
 namespace halhq::db {
 
@@ -38,17 +35,18 @@ class ResultSet {
 
    private:
     std::vector<std::string> names_;
-    NameIndex index_;
+    // Indexes by folded name (core/ascii_case.h), for wide results only.
+    std::unordered_map<std::string, size_t> index_;
   };
 
   ResultSet() = default;
   explicit ResultSet(std::vector<std::string> columns);
   explicit ResultSet(std::shared_ptr<const ColumnNames> columns) : columns_(std::move(columns)) {}
 
-  void AddRow(Row row) { OwnRows().push_back(std::move(row)); }
+  void AddRow(Row row) { rows_.push_back(std::move(row)); }
 
   const std::vector<std::string>& Columns() const;
-  size_t RecordCount() const { return rows_ ? rows_->size() : 0; }
+  size_t RecordCount() const { return rows_.size(); }
   bool Empty() const { return RecordCount() == 0; }
 
   // Column index by name (case-insensitive); -1 when there is no such column.
@@ -77,11 +75,9 @@ class ResultSet {
 
  private:
   const std::optional<std::string>& Field(size_t row, int column) const;
-  // The rows, this result's own from now on (copied when shared).
-  std::vector<Row>& OwnRows();
 
   std::shared_ptr<const ColumnNames> columns_;
-  std::shared_ptr<std::vector<Row>> rows_;  // null while there is none
+  std::vector<Row> rows_;
 };
 
 }  // namespace halhq::db

@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
+#include "core/ascii_case.h"
+
 namespace halhq::db::sqlite {
 namespace {
 
 // Older files name this collation for what NOCASE is now.
 constexpr const char* kEarlierCollation = "HALCI";
-
-int AsciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 // SQLite's NOCASE rule after the trailing blanks are dropped: ASCII letters
 // fold, the first differing byte decides (a NUL byte ends the comparison, as
@@ -21,8 +21,8 @@ int CompareServerText(void*, int len_a, const void* a, int len_b, const void* b)
   while (len_b > 0 && pb[len_b - 1] == ' ') --len_b;
   const int n = len_a < len_b ? len_a : len_b;
   int i = 0;
-  while (i < n && pa[i] != 0 && AsciiLower(pa[i]) == AsciiLower(pb[i])) ++i;
-  int diff = i < n ? AsciiLower(pa[i]) - AsciiLower(pb[i]) : 0;
+  while (i < n && pa[i] != 0 && kUpperToLower[pa[i]] == kUpperToLower[pb[i]]) ++i;
+  int diff = i < n ? kUpperToLower[pa[i]] - kUpperToLower[pb[i]] : 0;
   return diff != 0 ? diff : len_a - len_b;
 }
 

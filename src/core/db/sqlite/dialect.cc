@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "core/ascii_case.h"
 #include "core/db/sql_lexer.h"
 #include "core/sql_text.h"
 
@@ -66,7 +67,7 @@ size_t TopEnd(const std::vector<SqlToken>& t, size_t i, std::string* n) {
 // longer word or a literal too). One cheap pass over the text.
 bool MayNeedAdapting(std::string_view statement, bool map_clock) {
   for (size_t i = 0; i < statement.size(); ++i) {
-    switch (statement[i] | 0x20) {  // lower case of a letter
+    switch (FoldCase(statement[i])) {
       case 'w':
         if (SameText(statement.substr(i, 4), "WITH")) return true;
         break;

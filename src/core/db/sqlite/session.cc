@@ -37,13 +37,10 @@ std::string ArgValue(const std::string& arg, const Params& params) {
     }
     throw DbError("Parameter " + arg + " not bound");
   }
+  std::string text;
   if (!arg.empty() && arg[0] == '\'') {
-    std::string v;
-    for (size_t i = 1; i + 1 < arg.size(); ++i) {
-      v += arg[i];
-      if (arg[i] == '\'') ++i;
-    }
-    return v;
+    if (!UnquotedStr(arg, &text)) throw DbError("Unterminated text " + arg);
+    return text;
   }
   return arg;
 }

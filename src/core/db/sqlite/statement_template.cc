@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/db/sql_lexer.h"
+#include "core/sql_text.h"
 
 namespace halhq::db::sqlite {
 namespace {
@@ -28,20 +29,6 @@ bool NumberValue(std::string_view number, TemplateValue* out) {
   const std::string_view whole = number.substr(0, dot), fraction = number.substr(dot + 1);
   if (!AllDigits(whole) || !(fraction.empty() || AllDigits(fraction))) return false;
   *out = {TemplateValue::kDecimal, std::string(number)};
-  return true;
-}
-
-// The text of a complete quoted literal ('it''s' gives it's), or false when
-// the literal runs to the end unterminated.
-bool LiteralValue(std::string_view literal, TemplateValue* out) {
-  if (literal.size() < 2 || literal.back() != '\'') return false;
-  std::string text;
-  text.reserve(literal.size() - 2);
-  for (size_t i = 1; i + 1 < literal.size(); ++i) {
-    text += literal[i];
-    if (literal[i] == '\'') ++i;  // the second of a doubled quote
-  }
-  *out = {TemplateValue::kText, std::move(text)};
   return true;
 }
 
@@ -82,7 +69,8 @@ bool MakeTemplate(std::string_view statement, StatementTemplate* out) {
       result.text.append(t.text);
       continue;
     }
-    if (t.kind == SqlToken::kLiteral && LiteralValue(t.text, &value)) {
+    if (t.kind == SqlToken::kLiteral && UnquotedStr(t.text, &value.text)) {
+      value.kind = TemplateValue::kText;
       result.text += '?';
     } else if (t.kind == SqlToken::kNumber && numbers && NumberValue(t.text, &value)) {
       result.text += value.kind == TemplateValue::kDecimal ? "+CAST(? AS REAL)" : "?";
