@@ -102,9 +102,9 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
   try {
     // FULL: each commit reaches the disk before it returns, so a posted
     // document survives a power cut (NORMAL could lose the last commits).
-    conn->Exec("PRAGMA synchronous = FULL");
+    conn->ExecuteScript("PRAGMA synchronous = FULL");
     // Verifies the file is a database before anyone relies on it.
-    conn->RunQuery("SELECT count(*) FROM sqlite_master", {});
+    conn->RunSqlite("SELECT count(*) FROM sqlite_master", {});
   } catch (const DbError& e) {
     throw DbError("Cannot open database " + path + ": " + e.what(), e.fault());
   }
@@ -137,34 +137,31 @@ void SqliteConnection::CheckFileInPlace() const {
   }
 }
 
-void SqliteConnection::Exec(const std::string& sqlite_sql) {
-  if (sqlite3_exec(db_, sqlite_sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+void SqliteConnection::ExecuteScript(const std::string& script) {
+  if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
 }
 
 // BEGIN, COMMIT and the like run on statements kept prepared, so a unit of
 // work begins and ends without SQLite parsing them again.
 void SqliteConnection::Control(const std::string& sqlite_sql) {
-  StatementCache::Lease lease = prepared_.Take(sqlite_sql, [&] { return sqlite_sql; });
-  if (!lease.get()) return Exec(sqlite_sql);
-  if (sqlite3_step(lease.get()) != SQLITE_DONE) Fail();
+  ResultSet ignored;
+  if (!RunKept(sqlite_sql, [&] { return sqlite_sql; }, {}, &ignored)) ExecuteScript(sqlite_sql);
 }
 
 // The synchronous level can only change outside a transaction, and a
-// PRAGMA that sets it acts when it is prepared: so it is run with Exec,
+// PRAGMA that sets it acts when it is prepared: so it is run as a script,
 // never kept.
 void SqliteConnection::SyncFully() {
   if (!unsynced_) return;
-  Exec("PRAGMA synchronous = FULL");
+  ExecuteScript("PRAGMA synchronous = FULL");
   unsynced_ = false;
 }
 
 bool SqliteConnection::WriteAheadLog() {
-  // The key must outlive the lease.
-  static const std::string kQuery = "PRAGMA journal_mode";
-  StatementCache::Lease lease = prepared_.Take(kQuery, [] { return kQuery; });
-  if (!lease.get() || sqlite3_step(lease.get()) != SQLITE_ROW) Fail();
-  const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(lease.get(), 0));
-  return mode && std::string_view(mode) == "wal";
+  const std::string query = "PRAGMA journal_mode";
+  ResultSet mode;
+  if (!RunKept(query, [&] { return query; }, {}, &mode)) Fail();
+  return !mode.Empty() && mode.StringAt(0, 0) == "wal";
 }
 
 void SqliteConnection::StartTransaction() {
@@ -186,7 +183,7 @@ void SqliteConnection::Begin() {
 void SqliteConnection::BeginUnsynced() {
   if (in_transaction_) throw DbError("A transaction is already active");
   if (WriteAheadLog()) {
-    if (!unsynced_) Exec("PRAGMA synchronous = NORMAL");
+    if (!unsynced_) ExecuteScript("PRAGMA synchronous = NORMAL");
     unsynced_ = true;
   } else {
     SyncFully();
@@ -209,43 +206,21 @@ void SqliteConnection::Rollback() {
   SyncFully();
 }
 
-void SqliteConnection::ExecuteScript(const std::string& script) { Exec(script); }
-
 void SqliteConnection::Execute(const std::string& batch) {
   if (!in_transaction_) {
     SyncFully();
     CheckFileInPlace();
   }
-  for (const std::string& statement : SplitStatements(batch)) ExecuteStatement(statement);
-}
-
-void SqliteConnection::ExecuteStatement(const std::string& statement) {
-  IfExists branch;
-  if (ParseIfExists(statement, &branch)) {
-    const bool found = !QueryStatement(branch.condition, {}).Empty();
-    if (found != branch.negated) {
-      ExecuteStatement(branch.then_statement);
-    } else if (!branch.else_statement.empty()) {
-      ExecuteStatement(branch.else_statement);
-    }
-    return;
-  }
-  ExecCall call;
-  if (ParseExec(statement, &call)) {
-    Query(statement);
-    return;
-  }
-  std::string thrown;
-  if (ParseThrow(statement, &thrown)) throw DbError(ArgValue(thrown, {}));
-  ResultSet ignored;
-  if (!RunTemplate(statement, &ignored)) Exec(Adapt(statement, true));
+  for (const std::string& statement : SplitStatements(batch)) RunStatement(statement, {});
 }
 
 // SQLite prepares one statement per call, so a text of several is run one
 // statement after another: none of them is left out unseen.
 ResultSet SqliteConnection::Query(const std::string& sql, const Params& params) {
   if (!in_transaction_) CheckFileInPlace();
-  return RunStatements(sql, params);
+  return QueryStatements(sql, [&](const std::string& statement) {
+    return RunStatement(statement, params);
+  });
 }
 
 // One unit of work: the file is checked once for all of them, and outside a
@@ -261,7 +236,10 @@ std::vector<ResultSet> SqliteConnection::QueryEach(const std::vector<std::string
   std::vector<ResultSet> results;
   results.reserve(queries.size());
   try {
-    for (const std::string& query : queries) results.push_back(RunStatements(query, {}));
+    for (const std::string& query : queries) {
+      results.push_back(QueryStatements(
+          query, [&](const std::string& statement) { return RunStatement(statement, {}); }));
+    }
     if (own_transaction) Control("COMMIT");
   } catch (const DbError&) {
     // Never left open: the next unit of work begins a transaction of its own.
@@ -273,26 +251,54 @@ std::vector<ResultSet> SqliteConnection::QueryEach(const std::vector<std::string
   return results;
 }
 
-ResultSet SqliteConnection::RunStatements(const std::string& sql, const Params& params) {
-  return QueryStatements(sql, [&](const std::string& statement) {
-    return QueryStatement(statement, params);
-  });
-}
-
-ResultSet SqliteConnection::QueryStatement(const std::string& sql, const Params& params) {
+ResultSet SqliteConnection::RunStatement(const std::string& statement, const Params& params) {
+  IfExists branch;
+  if (ParseIfExists(statement, &branch)) {
+    const bool found = !RunStatement(branch.condition, params).Empty();
+    if (found != branch.negated) return RunStatement(branch.then_statement, params);
+    if (!branch.else_statement.empty()) return RunStatement(branch.else_statement, params);
+    return ResultSet();
+  }
   ExecCall call;
-  if (ParseExec(sql, &call)) {
+  if (ParseExec(statement, &call)) {
     if (!SameText(call.procedure, "HALCYON_GENERATE_NUMBER")) {
       throw DbError("Could not find stored procedure '" + call.procedure + "'.");
     }
     return GenerateNumber(call.args, params);
   }
+  std::string thrown;
+  if (ParseThrow(statement, &thrown)) throw DbError(ArgValue(thrown, params));
+  // The template is adapted to SQLite once, when it is prepared.
+  StatementTemplate t;
   ResultSet result;
-  if (params.empty() && RunTemplate(sql, &result)) return result;
-  return RunQuery(Adapt(sql, true), params);
+  if (params.empty() && MakeTemplate(statement, &t) &&
+      RunKept(t.text, [&] { return Adapt(t.text, true); }, t.values, &result)) {
+    return result;
+  }
+  return RunSqlite(Adapt(statement, true), params);
 }
 
-ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params& params) {
+bool SqliteConnection::RunKept(const std::string& key,
+                               const std::function<std::string()>& sqlite_text,
+                               const std::vector<TemplateValue>& values, ResultSet* result) {
+  StatementCache::Handle* handle = prepared_.Lookup(key, sqlite_text);
+  if (!handle) return false;
+  ReleaseOnExit release(prepared_, handle);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const TemplateValue& v = values[i];
+    const int index = static_cast<int>(i) + 1;
+    if (v.kind == TemplateValue::kInteger) {
+      sqlite3_bind_int64(handle->stmt, index, v.integer);
+    } else {
+      sqlite3_bind_text(handle->stmt, index, v.text.data(), static_cast<int>(v.text.size()),
+                        SQLITE_STATIC);
+    }
+  }
+  *result = Rows(handle->stmt, &handle->columns);
+  return true;
+}
+
+ResultSet SqliteConnection::RunSqlite(const std::string& sqlite_sql, const Params& params) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sqlite_sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) Fail();
   if (!stmt) return ResultSet();  // a comment and nothing else
@@ -302,26 +308,6 @@ ResultSet SqliteConnection::RunQuery(const std::string& sqlite_sql, const Params
     if (index > 0) sqlite3_bind_text(stmt, index, value.c_str(), -1, SQLITE_TRANSIENT);
   }
   return Rows(stmt);
-}
-
-bool SqliteConnection::RunTemplate(const std::string& statement, ResultSet* result) {
-  StatementTemplate t;
-  if (!MakeTemplate(statement, &t)) return false;
-  StatementCache::Lease lease = prepared_.Take(t.text, [&] { return Adapt(t.text, true); });
-  sqlite3_stmt* stmt = lease.get();
-  if (!stmt) return false;
-  for (size_t i = 0; i < t.values.size(); ++i) {
-    const TemplateValue& v = t.values[i];
-    const int index = static_cast<int>(i) + 1;
-    if (v.kind == TemplateValue::kInteger) {
-      sqlite3_bind_int64(stmt, index, v.integer);
-    } else {
-      sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()),
-                        SQLITE_STATIC);
-    }
-  }
-  *result = Rows(stmt, &lease.columns());
-  return true;
 }
 
 ResultSet SqliteConnection::Rows(sqlite3_stmt* stmt, KeptColumns* kept) {
@@ -392,16 +378,16 @@ ResultSet SqliteConnection::GenerateNumber(const std::vector<std::string>& args,
                 {"TXTP", ArgValue(args[3], params)}};
   const std::string where =
       " WHERE [CO] = :CO AND [Branch] = :BRANCH AND [ModCode] = :MODCODE AND [TxTp] = :TXTP";
-  Exec("SAVEPOINT halhq_number");
+  ExecuteScript("SAVEPOINT halhq_number");
   try {
-    RunQuery("UPDATE HalcyonDocNumbers SET [Number] = [Number] + 1" + where, key);
+    RunSqlite("UPDATE HalcyonDocNumbers SET [Number] = [Number] + 1" + where, key);
     if (sqlite3_changes(db_) == 0) {
-      RunQuery("INSERT INTO HalcyonDocNumbers ([CO], [Branch], [ModCode], [TxTp], [Number]) "
+      RunSqlite("INSERT INTO HalcyonDocNumbers ([CO], [Branch], [ModCode], [TxTp], [Number]) "
                "VALUES (:CO, :BRANCH, :MODCODE, :TXTP, 1)",
                key);
     }
-    ResultSet r = RunQuery("SELECT [Number] AS NUMBER FROM HalcyonDocNumbers" + where, key);
-    Exec("RELEASE halhq_number");
+    ResultSet r = RunSqlite("SELECT [Number] AS NUMBER FROM HalcyonDocNumbers" + where, key);
+    ExecuteScript("RELEASE halhq_number");
     return r;
   } catch (const DbError&) {
     sqlite3_exec(db_, "ROLLBACK TO halhq_number; RELEASE halhq_number", nullptr, nullptr,

@@ -20,12 +20,15 @@
 #ifndef HALHQ_CORE_DB_SQLITE_SESSION_H_
 #define HALHQ_CORE_DB_SQLITE_SESSION_H_
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/db/connection.h"
 #include "core/db/sqlite/statement_cache.h"
+#include "core/db/sqlite/statement_template.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,8 +57,9 @@ class SqliteConnection : public Connection {
   bool InTransaction() const override { return in_transaction_; }
   void Execute(const std::string& batch) override;
   // Runs plain SQLite statements as they are, with no T-SQL adaptation and
-  // no statement split (a trigger body holds ";"); for the schema. Throws
-  // DbError with SQLite's message.
+  // no statement split (a trigger body holds ";"); for the schema and the
+  // connection's own PRAGMAs and savepoints. Throws DbError with SQLite's
+  // message.
   void ExecuteScript(const std::string& script);
   ResultSet Query(const std::string& sql, const Params& params = {}) override;
   std::vector<ResultSet> QueryEach(const std::vector<std::string>& queries) override;
@@ -69,26 +73,25 @@ class SqliteConnection : public Connection {
   // statement and the reads around it, with room to spare.
   static constexpr size_t kPreparedStatements = 128;
 
-  void ExecuteStatement(const std::string& statement);
-  // Every statement of a query text, the file not checked.
-  ResultSet RunStatements(const std::string& sql, const Params& params);
-  ResultSet QueryStatement(const std::string& sql, const Params& params);
-  // Runs one SQLite statement (SQLite prepares the first of a text only).
-  ResultSet RunQuery(const std::string& sqlite_sql, const Params& params);
-  // Runs one T-SQL statement as a template on a kept prepared statement
-  // (the template is adapted to SQLite once, when it is prepared); false
-  // when it makes no template or SQLite refuses the template, and the
-  // caller runs the statement adapted as it is.
-  bool RunTemplate(const std::string& statement, ResultSet* result);
+  // Every way a statement runs goes through these three:
+  // One T-SQL statement (IF EXISTS, EXEC and THROW evaluated here), as a
+  // template on a kept statement when it makes one, else adapted as it is.
+  ResultSet RunStatement(const std::string& statement, const Params& params);
+  // The kept statement of `key` (prepared from `sqlite_text()` when it is
+  // new) with `values` bound; false when SQLite refuses the text, and the
+  // caller runs the statement another way.
+  bool RunKept(const std::string& key, const std::function<std::string()>& sqlite_text,
+               const std::vector<TemplateValue>& values, ResultSet* result);
+  // One SQLite statement prepared for this run, ":Name" parameters bound.
+  ResultSet RunSqlite(const std::string& sqlite_sql, const Params& params);
+
   // The rows of a prepared statement with its values bound. `kept`, when
   // given, holds the column names of the statement's last result: they are
   // used while the statement has not been prepared again (after a change of
   // its table), and replaced when it has.
   ResultSet Rows(sqlite3_stmt* stmt, KeptColumns* kept = nullptr);
   ResultSet GenerateNumber(const std::vector<std::string>& args, const Params& params);
-  void Exec(const std::string& sqlite_sql);
-  // Runs a statement without rows or values (BEGIN, COMMIT, ROLLBACK) on a
-  // kept prepared statement.
+  // BEGIN, COMMIT and the like, on kept statements.
   void Control(const std::string& sqlite_sql);
   [[noreturn]] void Fail() const;
   void CheckFileInPlace() const;

@@ -12,58 +12,68 @@ constexpr size_t kMaxRefused = 256;
 
 }  // namespace
 
-StatementCache::Lease::~Lease() {
-  if (stmt_) cache_->Return(key_, stmt_, std::move(columns_));
-}
-
-StatementCache::Lease StatementCache::Take(const std::string& key,
-                                           const std::function<std::string()>& sqlite_text) {
+StatementCache::Handle* StatementCache::Lookup(std::string_view key,
+                                               const std::function<std::string()>& sqlite_text) {
   if (auto found = by_key_.find(key); found != by_key_.end()) {
     const auto node = found->second;
-    sqlite3_stmt* stmt = node->stmt;
-    KeptColumns columns = std::move(node->columns);
-    by_key_.erase(found);  // first: its key is a view of the node's text
-    recent_.erase(node);
-    return Lease(this, key, stmt, std::move(columns));
+    if (!node->in_use) {
+      recent_.splice(recent_.begin(), recent_, node);
+      node->in_use = true;
+      return &*node;
+    }
+    // In use by an outer run: this run prepares a statement of its own.
+    sqlite3_stmt* stmt = Prepare(key, sqlite_text());
+    return stmt ? new Handle{std::string(key), stmt, {}, true, false} : nullptr;
   }
-  if (refused_.count(key)) return Lease(this, key, nullptr);
-  const std::string text = sqlite_text();
+  if (refused_.count(std::string(key))) return nullptr;
+  sqlite3_stmt* stmt = Prepare(key, sqlite_text());
+  if (!stmt) return nullptr;
+  recent_.push_front({std::string(key), stmt, {}, true, true});
+  by_key_.emplace(recent_.front().key, recent_.begin());
+  Trim();
+  return &recent_.front();
+}
+
+sqlite3_stmt* StatementCache::Prepare(std::string_view key, const std::string& text) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()) + 1,
                                     SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
   const bool one_statement = stmt && (!tail || FirstToken(tail).text.empty());
-  if (rc != SQLITE_OK || !one_statement) {
-    sqlite3_finalize(stmt);
-    // Only a plain refusal is remembered; a busy schema may prepare later.
-    if ((rc & 0xff) == SQLITE_ERROR || rc == SQLITE_OK) {
-      if (refused_.size() >= kMaxRefused) refused_.clear();
-      refused_.insert(key);
-    }
-    return Lease(this, key, nullptr);
+  if (rc == SQLITE_OK && one_statement) return stmt;
+  sqlite3_finalize(stmt);
+  // Only a plain refusal is remembered; a busy schema may prepare later.
+  if ((rc & 0xff) == SQLITE_ERROR || rc == SQLITE_OK) {
+    if (refused_.size() >= kMaxRefused) refused_.clear();
+    refused_.emplace(key);
   }
-  return Lease(this, key, stmt);
+  return nullptr;
 }
 
-void StatementCache::Return(const std::string& key, sqlite3_stmt* stmt,
-                            KeptColumns columns) {
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  if (by_key_.count(key)) {  // a nested run's statement, kept already
-    sqlite3_finalize(stmt);
+void StatementCache::Release(Handle* handle) {
+  sqlite3_reset(handle->stmt);
+  sqlite3_clear_bindings(handle->stmt);
+  if (!handle->kept) {
+    sqlite3_finalize(handle->stmt);
+    delete handle;
     return;
   }
-  recent_.push_front({key, stmt, std::move(columns)});
-  by_key_.emplace(recent_.front().key, recent_.begin());
-  if (recent_.size() > capacity_) {
-    sqlite3_finalize(recent_.back().stmt);
-    by_key_.erase(recent_.back().key);
-    recent_.pop_back();
+  handle->in_use = false;
+  Trim();
+}
+
+void StatementCache::Trim() {
+  for (auto node = recent_.end(); recent_.size() > capacity_ && node != recent_.begin();) {
+    --node;
+    if (node->in_use) continue;
+    sqlite3_finalize(node->stmt);
+    by_key_.erase(node->key);
+    node = recent_.erase(node);
   }
 }
 
 void StatementCache::Clear() {
-  for (const Entry& e : recent_) sqlite3_finalize(e.stmt);
+  for (const Handle& h : recent_) sqlite3_finalize(h.stmt);
   recent_.clear();
   by_key_.clear();
 }

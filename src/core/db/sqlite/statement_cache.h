@@ -1,18 +1,24 @@
 // The prepared statements of one SQLite connection, kept by a key (the text
 // they were made from) so that running that text again skips SQLite's parse
-// and code generation. The
-// most recently used ones are kept, up to a capacity; older ones are
-// finalized. A key whose text SQLite refuses to prepare (or that holds more
-// than one statement) is remembered as refused and not tried again.
+// and code generation. The most recently used ones are kept, up to a
+// capacity; older ones are finalized. A key whose text SQLite refuses to
+// prepare (or that holds more than one statement) is remembered as refused
+// and not tried again.
 //
-// A statement is leased while it runs: taken out of the cache, so the same
-// key run again meanwhile (a nested run) gets a statement of its own, and
-// put back reset, with its values cleared, when the lease ends. With the
-// statement the cache keeps the column names of its last result, so that
-// the results of a kept query share them instead of each making its own.
+// Lookup hands out a handle that the caller Releases when the statement has
+// run; the cache owns the handle, its key and its statement, and keeps
+// nothing of the caller's. A handle in use is not handed out again: the
+// same key looked up meanwhile (a nested run) gets a statement of its own,
+// finalized when it is released. Release resets the statement and clears
+// its values. With the statement the cache keeps the column names of its
+// last result, so that the results of a kept query share them.
 //
-// The cache belongs to its connection and must be cleared before the
-// connection's handle is closed. Not thread-safe, as the connection is not.
+//   StatementCache::Handle* h = cache.Lookup(key, [&] { return SqliteText(key); });
+//   if (h) { ... sqlite3_step(h->stmt) ...; cache.Release(h); }
+//
+// The cache belongs to its connection and is cleared (every handle
+// released first) before the connection's handle is closed. Not
+// thread-safe, as the connection is not.
 #ifndef HALHQ_CORE_DB_SQLITE_STATEMENT_CACHE_H_
 #define HALHQ_CORE_DB_SQLITE_STATEMENT_CACHE_H_
 
@@ -24,7 +30,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 #include "core/db/result_set.h"
 
@@ -43,27 +48,14 @@ struct KeptColumns {
 
 class StatementCache {
  public:
-  class Lease {
-   public:
-    // `key` is the one given to Take and must outlive the lease.
-    Lease(StatementCache* cache, const std::string& key, sqlite3_stmt* stmt,
-          KeptColumns columns = {})
-        : cache_(cache), key_(key), stmt_(stmt), columns_(std::move(columns)) {}
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    ~Lease();
-    // Null when the key was refused.
-    sqlite3_stmt* get() const { return stmt_; }
-    // The column names of the statement's last result, null before its
-    // first; the caller sets them after a run, and they stay with the
-    // statement in the cache.
-    KeptColumns& columns() { return columns_; }
-
-   private:
-    StatementCache* cache_;
-    const std::string& key_;
-    sqlite3_stmt* stmt_;
-    KeptColumns columns_;
+  // A statement handed out by Lookup, valid until Release.
+  struct Handle {
+    std::string key;
+    sqlite3_stmt* stmt = nullptr;
+    // Set by the caller after a run; kept with the statement.
+    KeptColumns columns;
+    bool in_use = false;
+    bool kept = true;  // false: a nested run's own, finalized on release
   };
 
   StatementCache(sqlite3* db, size_t capacity) : db_(db), capacity_(capacity) {}
@@ -72,29 +64,41 @@ class StatementCache {
   ~StatementCache() { Clear(); }
 
   // The statement kept for `key`, or one prepared now from the text
-  // `sqlite_text()` gives (asked only then). `key` must outlive the lease.
-  Lease Take(const std::string& key, const std::function<std::string()>& sqlite_text);
-  // A temporary key would be gone before the lease ends.
-  Lease Take(std::string&& key, const std::function<std::string()>& sqlite_text) = delete;
+  // `sqlite_text()` gives (asked only then); null when SQLite refuses it.
+  Handle* Lookup(std::string_view key, const std::function<std::string()>& sqlite_text);
+  // Gives back a handle of Lookup; `handle` is not to be used after.
+  void Release(Handle* handle);
   // Finalizes every kept statement.
   void Clear();
 
  private:
-  struct Entry {
-    std::string key;
-    sqlite3_stmt* stmt;
-    KeptColumns columns;
-  };
-
-  void Return(const std::string& key, sqlite3_stmt* stmt,
-              KeptColumns columns);
+  sqlite3_stmt* Prepare(std::string_view key, const std::string& text);
+  // Finalizes the least recently used statements not in use beyond the
+  // capacity.
+  void Trim();
 
   sqlite3* db_;
   size_t capacity_;
-  std::list<Entry> recent_;  // most recently used first
+  std::list<Handle> recent_;  // most recently used first
   // Views of the keys held by recent_, whose nodes never move.
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> by_key_;
+  std::unordered_map<std::string_view, std::list<Handle>::iterator> by_key_;
   std::unordered_set<std::string> refused_;
+};
+
+// Releases a handle of `cache` at the end of a scope.
+class ReleaseOnExit {
+ public:
+  ReleaseOnExit(StatementCache& cache, StatementCache::Handle* handle)
+      : cache_(cache), handle_(handle) {}
+  ReleaseOnExit(const ReleaseOnExit&) = delete;
+  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+  ~ReleaseOnExit() {
+    if (handle_) cache_.Release(handle_);
+  }
+
+ private:
+  StatementCache& cache_;
+  StatementCache::Handle* handle_;
 };
 
 }  // namespace halhq::db::sqlite
