@@ -1,10 +1,12 @@
 // A connection that forwards to another and counts what reaches the server:
 // statements, queries, batches of queries, transactions begun, commits and
-// rollbacks. Benchmarks and tests wrap a real connection with it to report
-// reads and round trips.
+// rollbacks, and the time spent waiting for each kind. Benchmarks and tests
+// wrap a real connection with it to report reads, round trips and where the
+// time goes.
 #ifndef HALHQ_BENCH_COUNTING_CONNECTION_H_
 #define HALHQ_BENCH_COUNTING_CONNECTION_H_
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,33 +25,33 @@ class CountingConnection : public db::Connection {
 
   void Begin() override {
     ++begins;
-    inner_.Begin();
+    Timed(commit_seconds, [&] { inner_.Begin(); });
   }
   void BeginUnsynced() override {
     ++begins;
-    inner_.BeginUnsynced();
+    Timed(commit_seconds, [&] { inner_.BeginUnsynced(); });
   }
   void Commit() override {
     ++commits;
-    inner_.Commit();
+    Timed(commit_seconds, [&] { inner_.Commit(); });
   }
   void Rollback() override {
     ++rollbacks;
-    inner_.Rollback();
+    Timed(commit_seconds, [&] { inner_.Rollback(); });
   }
   bool InTransaction() const override { return inner_.InTransaction(); }
   void Execute(const std::string& batch) override {
     ++executes;
-    inner_.Execute(batch);
+    Timed(execute_seconds, [&] { inner_.Execute(batch); });
   }
   db::ResultSet Query(const std::string& sql, const db::Params& params = {}) override {
     ++queries;
-    return inner_.Query(sql, params);
+    return Timed(read_seconds, [&] { return inner_.Query(sql, params); });
   }
   std::vector<db::ResultSet> QueryEach(const std::vector<std::string>& texts) override {
     ++queries_batches;
     batched_queries += static_cast<long long>(texts.size());
-    return inner_.QueryEach(texts);
+    return Timed(read_seconds, [&] { return inner_.QueryEach(texts); });
   }
   std::string Backend() const override { return inner_.Backend(); }
 
@@ -63,6 +65,7 @@ class CountingConnection : public db::Connection {
   long long QueriesRun() const { return queries + batched_queries; }
   void Reset() {
     queries = queries_batches = batched_queries = executes = begins = commits = rollbacks = 0;
+    read_seconds = execute_seconds = commit_seconds = 0;
   }
 
   long long queries = 0;
@@ -72,8 +75,25 @@ class CountingConnection : public db::Connection {
   long long begins = 0;
   long long commits = 0;
   long long rollbacks = 0;
+  // Seconds waited for queries; for statements; for begins, commits and
+  // rollbacks (an error counts too).
+  double read_seconds = 0;
+  double execute_seconds = 0;
+  double commit_seconds = 0;
 
  private:
+  template <typename Fn>
+  static auto Timed(double& seconds, Fn fn) -> decltype(fn()) {
+    struct Stopwatch {
+      double& seconds;
+      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+      ~Stopwatch() {
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+    } stopwatch{seconds};
+    return fn();
+  }
+
   std::unique_ptr<db::Connection> owned_;
   db::Connection& inner_;
 };

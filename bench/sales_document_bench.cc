@@ -1,19 +1,22 @@
-// Posting cash sales end to end, against the ideal, side by side in each
-// iteration. One store, its queue holding ten-line cash sales:
+// Posting sales end to end, beside the ideal, in each iteration. One store,
+// its queue holding ten-line sales (cash sales; account sales, which post to
+// the general ledger and so take a trace number each):
 //   handler  the server's way: triggers claimed 200 at a time, each document
 //            read, checked and posted by the sales handler, its status
 //            written, with [System] GroupCommit as given;
 //   ideal    the same final statements (every batch the handler had the
 //            database execute, the queue's claims and the statuses included),
 //            executed directly on an identical store, GroupCommit documents
-//            per transaction, no reads.
-// Reported: documents per second of both and their ratio (over all
-// iterations, and the median of the iterations' own ratios, which a slow
-// spell of the machine during one side of one iteration does not move), and
-// the handler's round trips to the databases (company and Common), the
-// queries they carried (a T-SQL server parses each on its own) and commits
-// per document. The commits of the queue itself (freeing stale
-// claims, the claim: three per claim of 200) are counted apart.
+//            per transaction, no reads: the cost of the statements alone.
+// Reported per document, as micros (us) over all iterations: where the
+// handler's time went (reading: waiting for queries; executing: for
+// statements; committing: for begins and commits; building: the rest, the
+// handler's own work of reading rows, checking and building statements) and
+// the ideal's time; beside them documents per second, the handler's round
+// trips to the databases (company and Common), the queries they carried (a
+// T-SQL server parses each on its own) and commits. The commits of the queue
+// itself (freeing stale claims, the claim: three per claim of 200) are
+// counted apart.
 //
 // Runs on SQLite; when HALHQ_BENCH_ODBC holds an ODBC connection string (a
 // SQL Server or another T-SQL server), on that server too, in databases of
@@ -39,7 +42,6 @@
 #include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
 #include "tools/demo/insert_row.h"
-#include "tools/tillsim/lag_report.h"
 
 namespace halhq {
 namespace {
@@ -76,8 +78,14 @@ class CapturingConnection : public bench::CountingConnection {
   void Execute(const std::string& batch) override {
     CountingConnection::Execute(batch);
     // Recording is the bench's own work, timed with the handler: one copy.
-    open_.text.reserve(open_.text.size() + batch.size() + 1);
-    open_.text.append(batch).push_back('\n');
+    open_.text.reserve(open_.text.size() + batch.size() + 3);
+    open_.text.append(batch);
+    // A statement run alone may come without its end (the trace number's).
+    if (batch.find_last_not_of(" \n") == std::string::npos ||
+        batch[batch.find_last_not_of(" \n")] != ';') {
+      open_.text.append(" ;");
+    }
+    open_.text.push_back('\n');
     // The queue's claims and frees and the documents' final statuses, found
     // in one pass over the batch.
     constexpr std::string_view kStatus = "UPDATE SvrHQTrig SET [Status] = '";
@@ -107,13 +115,16 @@ class CapturingConnection : public bench::CountingConnection {
   Transaction open_;
 };
 
-// `documents` ten-line cash sales with their triggers, as tills write them.
-void AddCashSales(db::Connection& company, int documents) {
+// `documents` ten-line sales with their triggers, as tills write them: cash
+// sales, or account sales of one debtor when `account`.
+void AddSales(db::Connection& company, int documents, bool account) {
+  const std::string tx_tp = account ? "POSASL" : "POSCSH";
+  const std::string debtor = account ? "D1001" : "CASH";
   std::string batch;
   for (int n = 0; n < documents; ++n) {
     std::string doc_no = "B" + PadLeft(IntToStr(n + 1), '0', 6);
-    demo::Row key = {{"CO", "01"},      {"Branch", "001"},    {"SourceBranch", "001"},
-                     {"TxTp", "POSCSH"}, {"DocNo", doc_no},   {"Account", "CASH"}};
+    demo::Row key = {{"CO", "01"},     {"Branch", "001"},  {"SourceBranch", "001"},
+                     {"TxTp", tx_tp},  {"DocNo", doc_no},  {"Account", debtor}};
     for (int line = 0; line < kLines; ++line) {
       demo::Row row = key;
       row.insert(row.end(), {{"LineNo", IntToStr(line + 1)}, {"StockCode", kItems[line % 8]},
@@ -126,16 +137,22 @@ void AddCashSales(db::Connection& company, int documents) {
     demo::Row header = key;
     header.insert(header.end(), {{"TillNo", "01"}, {"WH", "01"}, {"TranDate", "2025/03/02"},
                                  {"AP", "202503"}, {"Details", "Cash sale"}, {"TotalIncl", "115"},
-                                 {"TotalVAT", "15"}, {"TotalExcl", "100"}, {"Cash", "115"},
+                                 {"TotalVAT", "15"}, {"TotalExcl", "100"},
+                                 {"Cash", account ? "0" : "115"},
                                  {"DTODate", "2025/03/02"}, {"DTOTime", "08:00:00"},
                                  {"DTOUser", "TILL01"}, {"DTOMacID", "TILL01-PC"}});
     batch += demo::InsertRow("DOCHeader", header) + " ;\n";
-    demo::Row payment = key;
-    payment.insert(payment.end(), {{"TillNo", "01"}, {"TranDate", "2025/03/02"}, {"PayCode", "CASH"}});
-    batch += demo::InsertRow("DOCPayments", payment) + " ;\n";
-    batch += demo::InsertRow("SvrHQTrig", {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"},
-                                           {"TxTp", "POSCSH"}, {"DocNo", doc_no}}) +
-             " ;\n";
+    demo::Row trigger = {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"}, {"TxTp", tx_tp},
+                         {"DocNo", doc_no}};
+    if (account) {
+      trigger.push_back({"Account", debtor});
+    } else {
+      demo::Row payment = key;
+      payment.insert(payment.end(),
+                     {{"TillNo", "01"}, {"TranDate", "2025/03/02"}, {"PayCode", "CASH"}});
+      batch += demo::InsertRow("DOCPayments", payment) + " ;\n";
+    }
+    batch += demo::InsertRow("SvrHQTrig", trigger) + " ;\n";
   }
   company.Begin();
   company.Execute(batch);
@@ -147,7 +164,8 @@ void AddCashSales(db::Connection& company, int documents) {
 // run: SQLite files in `folder`, or databases on the T-SQL server when
 // `on_server`. `name` tells two stores of one run apart.
 struct Store {
-  Store(const std::string& folder, const std::string& name, int documents, bool on_server)
+  Store(const std::string& folder, const std::string& name, int documents, bool on_server,
+        bool account)
       : clock(on_server ? SystemClock().Now() : LocalTime{2025, 3, 2, 8, 4, 9}),
         session(ui, clock) {
     DbSettings common_settings =
@@ -160,7 +178,7 @@ struct Store {
     demo::SeedCommon(*db::OpenConnection(common_settings, clock), options);
     auto company = db::OpenConnection(company_settings, clock);
     demo::SeedCompany(*company, "01", "001", clock.Now(), kPassword);
-    AddCashSales(*company, documents);
+    AddSales(*company, documents, account);
     session.env.ExePath = folder + "/";
     session.env.ProgramVersion = "16.1.0";
     session.env.Common = common_settings;
@@ -241,18 +259,19 @@ void RunIdeal(db::Connection& company, const std::vector<Transaction>& transacti
 }
 
 // Arguments: documents in the queue, GroupCommit, 1 on the T-SQL server
-// (else SQLite).
+// (else SQLite), 1 for account sales (else cash sales).
 void BM_Sales(benchmark::State& state) {
   const int documents = static_cast<int>(state.range(0));
   const int group = static_cast<int>(state.range(1));
   const bool on_server = state.range(2) != 0;
+  const bool account = state.range(3) != 0;
   double posted = 0, handler_seconds = 0, ideal_seconds = 0;
+  double read_seconds = 0, execute_seconds = 0, commit_seconds = 0;
   double round_trips = 0, queries = 0, commits = 0, queue_commits = 0;
-  std::vector<double> ratios;  // each iteration's handler rate over the ideal's
   for (auto _ : state) {
     testing::TempDir dir;
-    Store handler_store(dir.path().string(), "handler", documents, on_server);
-    Store ideal_store(dir.path().string(), "ideal", documents, on_server);
+    Store handler_store(dir.path().string(), "handler", documents, on_server, account);
+    Store ideal_store(dir.path().string(), "ideal", documents, on_server, account);
     if (!handler_store.logged_in || !ideal_store.logged_in) {
       state.SkipWithError("log-in failed");
       return;
@@ -283,21 +302,28 @@ void BM_Sales(benchmark::State& state) {
     posted += documents;
     handler_seconds += handler_run;
     ideal_seconds += ideal_run;
-    ratios.push_back(ideal_run / handler_run);  // both posted `documents`
-    const long long common_trips = handler_store.common ? handler_store.common->RoundTrips() : 0;
-    const long long common_commits = handler_store.common ? handler_store.common->commits : 0;
-    round_trips += static_cast<double>(company.RoundTrips() + common_trips);
-    queries += static_cast<double>(company.QueriesRun() +
-                                   (handler_store.common ? handler_store.common->QueriesRun() : 0));
-    commits += static_cast<double>(company.commits - company.queue_commits + common_commits);
+    for (const bench::CountingConnection* c : {static_cast<bench::CountingConnection*>(&company),
+                                               handler_store.common}) {
+      if (!c) continue;
+      read_seconds += c->read_seconds;
+      execute_seconds += c->execute_seconds;
+      commit_seconds += c->commit_seconds;
+      round_trips += static_cast<double>(c->RoundTrips());
+      queries += static_cast<double>(c->QueriesRun());
+      commits += static_cast<double>(c->commits);
+    }
+    // The queue's own commits are counted apart.
+    commits -= static_cast<double>(company.queue_commits);
     queue_commits += static_cast<double>(company.queue_commits);
   }
-  const double handler_rate = posted / handler_seconds;
-  const double ideal_rate = posted / ideal_seconds;
-  state.counters["handler_docs_per_s"] = handler_rate;
-  state.counters["ideal_docs_per_s"] = ideal_rate;
-  state.counters["handler_vs_ideal"] = handler_rate / ideal_rate;
-  state.counters["handler_vs_ideal_median"] = tillsim::Percentile(ratios, 0.5);
+  const double us = 1e6 / posted;
+  state.counters["docs_per_s"] = posted / handler_seconds;
+  state.counters["read_us"] = read_seconds * us;
+  state.counters["build_us"] =
+      (handler_seconds - read_seconds - execute_seconds - commit_seconds) * us;
+  state.counters["execute_us"] = execute_seconds * us;
+  state.counters["commit_us"] = commit_seconds * us;
+  state.counters["ideal_us"] = ideal_seconds * us;
   state.counters["round_trips_per_doc"] = round_trips / posted;
   state.counters["queries_per_doc"] = queries / posted;
   state.counters["commits_per_doc"] = commits / posted;
@@ -305,8 +331,7 @@ void BM_Sales(benchmark::State& state) {
 }
 
 // SQLite: 400 documents, 7 iterations; the T-SQL server: 200 documents
-// (a round trip costs more), 3 iterations. Odd counts, so the median is the
-// middle iteration's own ratio.
+// (a round trip costs more), 3 iterations.
 [[maybe_unused]] const bool kRegistered = [] {
   struct Engine {
     const char* name;
@@ -317,13 +342,17 @@ void BM_Sales(benchmark::State& state) {
   std::vector<Engine> engines = {{"SQLite", 400, 0, 7}};
   if (!BenchServer().empty()) engines.push_back({"TSQL", 200, 1, 3});
   for (const Engine& engine : engines) {
-    for (int group : {1, 50}) {
-      benchmark::RegisterBenchmark(("BM_Sales/" + std::string(engine.name)).c_str(), BM_Sales)
-          ->Args({engine.documents, group, engine.on_server})
-          ->ArgNames({"docs", "GroupCommit", "server"})
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(engine.iterations)
-          ->UseManualTime();
+    for (const int account : {0, 1}) {
+      for (const int group : {1, 50}) {
+        const std::string name =
+            std::string("BM_Sales/") + engine.name + (account ? "/account" : "/cash");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Sales)
+            ->Args({engine.documents, group, engine.on_server, account})
+            ->ArgNames({"docs", "GroupCommit", "server", "account"})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(engine.iterations)
+            ->UseManualTime();
+      }
     }
   }
   return true;

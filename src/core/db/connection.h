@@ -3,6 +3,11 @@
 // message; they stay inside the database layer and the routine that ran the
 // statement, which turns them into its message.
 //
+// A statement runs in one of three ways, which every backend implements:
+// Execute (a batch, its results not read), Query (a query, or a text of
+// several statements whose first result with columns is the answer) and
+// QueryEach (several queries in one round trip, one answer each).
+//
 //   auto conn = OpenConnection(settings, clock);   // throws DbError
 //   conn->Begin();
 //   conn->Execute("UPDATE SvrHQTrig SET [Status] = '9' WHERE [RecID] = '7' ;");

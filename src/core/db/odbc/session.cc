@@ -216,11 +216,7 @@ void OdbcConnection::Rollback() {
   ExecuteOne(RollbackStatement());
 }
 
-void OdbcConnection::ExecuteOne(const std::string& sql) {
-  Checked([&] { RunOne(sql); });
-}
-
-void OdbcConnection::RunOne(const std::string& sql) const {
+void OdbcConnection::RunBatch(const std::string& sql) const {
   Statement stmt(dbc_, query_timeout_seconds_, Engine());
   SQLRETURN rc =
       SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
@@ -230,7 +226,7 @@ void OdbcConnection::RunOne(const std::string& sql) const {
 
 bool OdbcConnection::LinkAlive() const {
   try {
-    RunOne("SELECT 1");
+    RunBatch("SELECT 1");
     return true;
   } catch (const DbError&) {
     return false;
@@ -247,6 +243,10 @@ auto OdbcConnection::Checked(Fn fn) -> decltype(fn()) {
   }
 }
 
+void OdbcConnection::ExecuteOne(const std::string& sql) {
+  Checked([&] { RunBatch(sql); });
+}
+
 void OdbcConnection::Execute(const std::string& batch) {
   if (!sqlite_driver_) {
     ExecuteOne(batch);
@@ -258,9 +258,9 @@ void OdbcConnection::Execute(const std::string& batch) {
 }
 
 ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
-  if (!sqlite_driver_) return QueryBatch(sql, params);
+  if (!sqlite_driver_) return Checked([&] { return RunQuery(sql, params); });
   return QueryStatements(sql, [&](const std::string& statement) {
-    return QueryBatch(sqlite::Adapt(statement, false), params);
+    return Checked([&] { return RunQuery(sqlite::Adapt(statement, false), params); });
   });
 }
 
@@ -268,10 +268,6 @@ std::vector<ResultSet> OdbcConnection::QueryEach(const std::vector<std::string>&
   if (sqlite_driver_) return Connection::QueryEach(queries);
   if (queries.empty()) return {};
   return Checked([&] { return RunQueries(queries); });
-}
-
-ResultSet OdbcConnection::QueryBatch(const std::string& text, const Params& params) {
-  return Checked([&] { return RunQuery(text, params); });
 }
 
 ResultSet OdbcConnection::RunQuery(const std::string& text, const Params& params) const {

@@ -50,10 +50,14 @@ class OdbcConnection : public Connection {
   OdbcConnection(SQLHENV env, SQLHDBC dbc, int query_timeout_seconds)
       : env_(env), dbc_(dbc), query_timeout_seconds_(query_timeout_seconds) {}
 
+  // A statement or batch of the connection's own (BEGIN, COMMIT ...) or the
+  // caller's, checked for a lost link (Checked).
   void ExecuteOne(const std::string& sql);
-  // One command text sent as it is; every result of it is read.
-  ResultSet QueryBatch(const std::string& text, const Params& params);
-  void RunOne(const std::string& sql) const;
+  // The three ways a text goes to the server, each sent as it is and every
+  // result of it read: a batch without results, a query (its first result
+  // with columns; ":Name" placeholders bound), several queries in one batch
+  // (one result each).
+  void RunBatch(const std::string& sql) const;
   ResultSet RunQuery(const std::string& text, const Params& params) const;
   std::vector<ResultSet> RunQueries(const std::vector<std::string>& queries) const;
   // A data error on SQL Server may hide a link the server dropped: FreeTDS
