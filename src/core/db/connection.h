@@ -19,37 +19,14 @@
 #ifndef HALHQ_CORE_DB_CONNECTION_H_
 #define HALHQ_CORE_DB_CONNECTION_H_
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/db/db_error.h"
 #include "core/db/result_set.h"
 
 namespace halhq::db {
-
-// What a database error says about the work that met it. A transient error
-// comes from the link or from the server's load, not from the statement: the
-// same work may well succeed when it is run again (a lost or refused
-// connection, a time-out, a deadlock victim, a lock wait that ran out, SQLite
-// busy or locked). Everything else is a data error: running it again gives
-// the same answer.
-enum class DbFault { kData, kTransient, kConnectionLost };
-
-class DbError : public std::runtime_error {
- public:
-  explicit DbError(const std::string& message, DbFault fault = DbFault::kData)
-      : std::runtime_error(message), fault_(fault) {}
-  DbFault fault() const { return fault_; }
-  // True when the link to the server broke (not an error of the statement);
-  // the connection is of no further use.
-  bool connection_lost() const { return fault_ == DbFault::kConnectionLost; }
-  // True for a lost connection and for every other transient error.
-  bool transient() const { return fault_ != DbFault::kData; }
-
- private:
-  DbFault fault_;
-};
 
 // Named text parameters, bound to ":Name" placeholders of the statement text.
 using Params = std::vector<std::pair<std::string, std::string>>;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "core/db/connection.h"
+#include "core/db/db_error.h"
 #include "core/sql_text.h"
 
 namespace halhq::db {
