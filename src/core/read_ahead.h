@@ -47,8 +47,8 @@ class ReadAhead {
   // error is not reported here: each step meets it again with its own query
   // and reports it.
   void Run(db::Connection& connection);
-  // The answer held for `sql`, or null. It lives until Clear, Take of the
-  // same text or the next Run.
+  // The answer held for `sql`, or null. It stays until Clear or Take of
+  // that text (a later Run or Hold of the same text replaces it).
   const db::ResultSet* Find(const std::string& sql) const;
   // The answer held for `sql`, else the rows `connection` gives for it now,
   // put in *own (a database error is thrown as db::DbError).
