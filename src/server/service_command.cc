@@ -291,8 +291,8 @@ int AddServiceCommand(Session& session, const Request& r, std::ostream& out, std
     if (std::string why = OpenProblem(e.db, session.clock); !why.empty()) {
       error = "the store database " + e.db.DBName + " cannot be opened: " + why;
     } else if (WantsSource(r)) {
-      if (std::string why = OpenProblem(e.source, session.clock); !why.empty()) {
-        error = "the source database " + e.source.DBName + " cannot be opened: " + why;
+      if (std::string source_why = OpenProblem(e.source, session.clock); !source_why.empty()) {
+        error = "the source database " + e.source.DBName + " cannot be opened: " + source_why;
       }
     }
   }

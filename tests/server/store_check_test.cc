@@ -182,7 +182,9 @@ TEST_F(StoreCheckTest, TheDemoStoreIsReadyAndEachPieceTakenAwayIsNamed) {
     SCOPED_TRACE(c.name);
     const std::string name = "Store " + std::to_string(i);
     // One service per database and per company and branch: the last one goes.
-    if (i > 0) ASSERT_EQ(Db({"remove-service", "--company", "01", "--branch", "001"}), 0) << err;
+    if (i > 0) {
+      ASSERT_EQ(Db({"remove-service", "--company", "01", "--branch", "001"}), 0) << err;
+    }
     DbSettings store = AddStore("check_demo.db", name, /*bare=*/false);
     if (!c.breaks.empty()) Exec(store, c.breaks);
     std::string expected = "01/001 " + name + " [" + store.DBName + "]: ";
