@@ -16,7 +16,12 @@ std::string TimeText(const LocalTime& t) {
   return fmt::format("{:02d}:{:02d}:{:02d}", t.hour, t.minute, t.second);
 }
 
-std::string IsoTimeText(const LocalTime& t) {
+namespace {
+
+// `t` as the C library's broken-down local time, normalised by mktime (which
+// also finds whether summer time applies at that date); *seconds is the
+// Unix time, -1 when the time cannot be represented.
+std::tm NormalisedTm(const LocalTime& t, long long* seconds) {
   std::tm tm = {};
   tm.tm_year = t.year - 1900;
   tm.tm_mon = t.month - 1;
@@ -24,9 +29,23 @@ std::string IsoTimeText(const LocalTime& t) {
   tm.tm_hour = t.hour;
   tm.tm_min = t.minute;
   tm.tm_sec = t.second;
-  tm.tm_isdst = -1;  // the zone's rule for that date says whether summer time applies
-  long offset = 0;
-  if (std::mktime(&tm) != static_cast<std::time_t>(-1)) offset = tm.tm_gmtoff;
+  tm.tm_isdst = -1;
+  *seconds = static_cast<long long>(std::mktime(&tm));
+  return tm;
+}
+
+}  // namespace
+
+long long UnixSeconds(const LocalTime& t) {
+  long long seconds = 0;
+  NormalisedTm(t, &seconds);
+  return seconds;
+}
+
+std::string IsoTimeText(const LocalTime& t) {
+  long long seconds = 0;
+  const std::tm tm = NormalisedTm(t, &seconds);
+  const long offset = seconds != -1 ? tm.tm_gmtoff : 0;
   const char sign = offset < 0 ? '-' : '+';
   const long minutes = (offset < 0 ? -offset : offset) / 60;
   return fmt::format("{:04d}-{:02d}-{:02d}T{}{}{:02d}:{:02d}", t.year, t.month, t.day, TimeText(t),

@@ -17,6 +17,10 @@ struct LocalTime {
 std::string DateText(const LocalTime& t);
 std::string TimeText(const LocalTime& t);
 
+// The Unix time of local time `t` in the machine's zone; -1 when it cannot be
+// represented.
+long long UnixSeconds(const LocalTime& t);
+
 // ISO 8601 with the machine's offset from UTC at that local time:
 // "2025-03-02T08:04:09+01:00".
 std::string IsoTimeText(const LocalTime& t);

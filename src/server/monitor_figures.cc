@@ -44,18 +44,6 @@ void Histogram::Observe(double seconds) {
   sum += seconds;
 }
 
-long long UnixSeconds(const LocalTime& t) {
-  std::tm tm{};
-  tm.tm_year = t.year - 1900;
-  tm.tm_mon = t.month - 1;
-  tm.tm_mday = t.day;
-  tm.tm_hour = t.hour;
-  tm.tm_min = t.minute;
-  tm.tm_sec = t.second;
-  tm.tm_isdst = -1;
-  return static_cast<long long>(std::mktime(&tm));
-}
-
 MonitorFigures::MonitorFigures(std::string version) {
   figures_.version = std::move(version);
   figures_.start_unix = static_cast<long long>(std::time(nullptr));

@@ -95,9 +95,6 @@ struct MonitorSnapshot {
   std::vector<StoreFigures> stores;  // in the order of the service list
 };
 
-// Unix time of the local time `t` (the machine's time zone).
-long long UnixSeconds(const LocalTime& t);
-
 class MonitorFigures {
  public:
   explicit MonitorFigures(std::string version);
