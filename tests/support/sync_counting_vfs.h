@@ -10,13 +10,17 @@
 //   EXPECT_EQ(1, syncs.Of(path + "-wal"));
 //   EXPECT_EQ(1, syncs.Total());
 //
-// One at a time, and only in tests: the counts are kept per process and
-// the earlier default comes back when the object is destroyed. Connections
+// A shim (support/shim_vfs.h): one at a time, and only in tests; the
+// earlier default comes back when the object is destroyed. Connections
 // opened through it must be closed first.
 #ifndef HALHQ_TESTS_SUPPORT_SYNC_COUNTING_VFS_H_
 #define HALHQ_TESTS_SUPPORT_SYNC_COUNTING_VFS_H_
 
+#include <map>
+#include <mutex>
 #include <string>
+
+#include "support/shim_vfs.h"
 
 namespace halhq::testing {
 
@@ -31,6 +35,11 @@ class SyncCountingVfs {
   int Of(const std::string& path) const;
   // Syncs of every file since this object was made.
   int Total() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, int> counts_;  // guarded by mutex_
+  ShimVfs shim_;                       // last: made after and gone before the counts
 };
 
 }  // namespace halhq::testing
