@@ -11,6 +11,8 @@ namespace halhq::testing {
 class TempDir {
  public:
   TempDir();
+  // The folder in `parent` instead (a test that syncs often, on /dev/shm).
+  explicit TempDir(const std::filesystem::path& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
