@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         AdaptCase{"SELECT 'WITH (NOLOCK) TOP(3) current_timestamp' FROM T",
                   "SELECT 'WITH (NOLOCK) TOP(3) current_timestamp' FROM T"},
         AdaptCase{"SELECT [A] FROM T WITH (NOLOCK, ROWLOCK)", "SELECT [A] FROM T "},
+        AdaptCase{"SELECT N'it''s' AS N FROM T WHERE [A] = n'x' AND [B] IN ('N') AND [C] = N",
+                  "SELECT 'it''s' AS N FROM T WHERE [A] = 'x' AND [B] IN ('N') AND [C] = N"},
         AdaptCase{"SELECT RECID FROM STKBalance WITH (UPDLOCK, HOLDLOCK)  WHERE [CO] = '01'",
                   "SELECT RECID FROM STKBalance   WHERE [CO] = '01'"},
         AdaptCase{"SELECT RECID FROM DEBBalance WITH (UPDLOCK, HOLDLOCK) WHERE CO = '01'",

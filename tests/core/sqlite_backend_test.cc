@@ -50,6 +50,18 @@ TEST_F(SqliteBackendTest, TextComparesWithoutCaseOrTrailingBlanks) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal WHERE [Code] = ' abc'"), "0");
 }
 
+// T-SQL's Unicode literals N'...' stand for their text, in values, in an
+// IF EXISTS condition and in a select list (SQLite has no N'...' of its own).
+TEST_F(SqliteBackendTest, UnicodeLiteralsStandForTheirText) {
+  conn_->Execute(
+      "INSERT INTO Bal ([Code], [Qty]) VALUES (N'', NULL) ;\n"
+      "IF EXISTS (SELECT 1 FROM Bal WHERE [Code] = N'') UPDATE Bal SET [Code] = N'caf\xC3\xA9 "
+      "''N''' WHERE [Code] = N'' ELSE INSERT INTO Bal ([Code]) VALUES ('none') ;");
+  EXPECT_EQ(Scalar("SELECT [Code] FROM Bal"), "caf\xC3\xA9 'N'");
+  EXPECT_EQ(Scalar("SELECT N'a' || [Code] AS C FROM Bal"), "acaf\xC3\xA9 'N'");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Bal"), "1");
+}
+
 // The same rows compared by another program's connection: SQLite's own
 // NOCASE, where trailing blanks count.
 TEST_F(SqliteBackendTest, OtherClientsCompareWithSqliteNocase) {

@@ -169,6 +169,8 @@ TEST(StatementTemplateTest, TakesOutOnlyWhatKeepsItsMeaning) {
       {"INSERT INTO T ([A], [B], [C]) VALUES ('x''y', 12, 11.5)",
        "INSERT INTO T ([A], [B], [C]) VALUES (?, ?, +CAST(? AS REAL))", 3},
       {"UPDATE T SET [Q] = [Q] - 2 WHERE [K] = 'a'", "UPDATE T SET [Q] = [Q] - ? WHERE [K] = ?", 2},
+      {"INSERT INTO T ([A], [N]) VALUES (N'x''y', N'')", "INSERT INTO T ([A], [N]) VALUES (?, ?)",
+       2},
       {"DELETE FROM T WHERE [N] > 1e5 AND [M] = 0x1F", "", 0},
       {"SELECT 'a', 1 FROM T WHERE [K] = 'b'", "SELECT 'a', 1 FROM T WHERE [K] = ?", 1},
       {"SELECT (SELECT 1 FROM U WHERE [K] = 'c') AS X FROM T WHERE [K] = 'b'",

@@ -62,12 +62,15 @@ size_t TopEnd(const std::vector<SqlToken>& t, size_t i, std::string* n) {
 }
 
 
-// Whether `statement` may hold something Adapt changes: WITH, TOP or, when
-// the clock is mapped, current_timestamp, in any case, anywhere (inside a
-// longer word or a literal too). One cheap pass over the text.
+// Whether `statement` may hold something Adapt changes: WITH, TOP, N' or,
+// when the clock is mapped, current_timestamp, in any case, anywhere (inside
+// a longer word or a literal too). One cheap pass over the text.
 bool MayNeedAdapting(std::string_view statement, bool map_clock) {
   for (size_t i = 0; i < statement.size(); ++i) {
     switch (FoldCase(statement[i])) {
+      case 'n':
+        if (i + 1 < statement.size() && statement[i + 1] == '\'') return true;
+        break;
       case 'w':
         if (SameText(statement.substr(i, 4), "WITH")) return true;
         break;
@@ -95,6 +98,10 @@ bool StartsWith(std::string_view statement, std::initializer_list<std::string_vi
 
 }  // namespace
 
+bool IsUnicodeMark(const SqlToken& token, const SqlToken& next) {
+  return next.kind == SqlToken::kLiteral && token.IsWord("N");
+}
+
 std::string Adapt(std::string_view statement, bool map_clock) {
   // Most statements hold nothing to change: those are given back as they are
   // without taking them apart.
@@ -105,6 +112,10 @@ std::string Adapt(std::string_view statement, bool map_clock) {
   int depth = 0;
   bool after_select = false;
   for (size_t i = 0; i < t.size();) {
+    if (i + 1 < t.size() && IsUnicodeMark(t[i], t[i + 1])) {
+      ++i;
+      continue;
+    }
     size_t hint_end = LockHintEnd(t, i);
     if (hint_end != i) {
       i = hint_end;

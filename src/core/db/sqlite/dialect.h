@@ -13,12 +13,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/db/sql_lexer.h"
+
 namespace halhq::db::sqlite {
 
 // One statement in SQLite's words: lock hints dropped, TOP(n)/TOP n turned
-// into LIMIT n at the end of its SELECT (subqueries too), current_timestamp
-// mapped to halhq_now() when `map_clock`.
+// into LIMIT n at the end of its SELECT (subqueries too), the N of N'...'
+// dropped, current_timestamp mapped to halhq_now() when `map_clock`.
 std::string Adapt(std::string_view statement, bool map_clock);
+
+// T-SQL's N right before a literal (N'O''Brien') marks a Unicode text.
+// Every SQLite text is one and SQLite knows no such mark: true when `token`
+// is that N and `next` the literal that follows it.
+bool IsUnicodeMark(const SqlToken& token, const SqlToken& next);
 
 // IF [NOT] EXISTS ( condition ) then_statement [ELSE else_statement]
 struct IfExists {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/db/sql_lexer.h"
+#include "core/db/sqlite/dialect.h"
 #include "core/sql_text.h"
 
 namespace halhq::db::sqlite {
@@ -50,9 +51,12 @@ bool MakeTemplate(std::string_view statement, StatementTemplate* out) {
   result.text.reserve(statement.size());
   SqlToken before{SqlToken::kSpace, {}};  // the last two tokens not blank
   SqlToken before_that{SqlToken::kSpace, {}};
+  SqlToken last{SqlToken::kSpace, {}};  // the token right before, blank or not
   for (size_t at = 0; at < statement.size();) {
     const SqlToken t = NextToken(statement, at);
     at += t.text.size();
+    const SqlToken previous = last;
+    last = t;
     if (t.kind == SqlToken::kParam) return false;  // the caller's, bound by name
     if (t.IsWord("BY")) numbers = false;
     if (t.IsPunct('(')) ++depth;
@@ -71,6 +75,7 @@ bool MakeTemplate(std::string_view statement, StatementTemplate* out) {
     }
     if (t.kind == SqlToken::kLiteral && UnquotedStr(t.text, &value.text)) {
       value.kind = TemplateValue::kText;
+      if (IsUnicodeMark(previous, t)) result.text.pop_back();  // N'...' is bound as '...'
       result.text += '?';
     } else if (t.kind == SqlToken::kNumber && numbers && NumberValue(t.text, &value)) {
       result.text += value.kind == TemplateValue::kDecimal ? "+CAST(? AS REAL)" : "?";

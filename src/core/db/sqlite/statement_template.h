@@ -8,7 +8,8 @@
 // with the values "x'y" (text), 12 (integer) and "11.5" (a decimal).
 //
 // Every value means what its literal meant:
-//   - a quoted text is bound as that text;
+//   - a quoted text is bound as that text (N'...' too: SQLite has no mark of
+//     a Unicode text);
 //   - a whole number that fits in 64 bits is bound as that integer;
 //   - a decimal number is bound as its text inside "+CAST(? AS REAL)": SQLite
 //     turns the text into a number with the routine that reads a literal,
