@@ -61,18 +61,29 @@ std::string FloatToStr(double value) {
   std::string four;
   if (FourDecimalsText(value, &four)) return four;
   // 15 significant digits, then plain decimal notation without trailing
-  // zeros. Up to 14 + 324 decimals and 309 integer digits fit in the buffer.
+  // zeros. Up to 14 + 324 decimals fit in the buffer.
   char buf[400];
   // The exponent is that of the value rounded to 15 digits
   // (9.99...95 becomes 1.0e1), which sets how many decimals the plain form
   // keeps.
   const std::to_chars_result sci =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-  const char* e = std::find(buf, sci.ptr, 'e') + 1;
+  const char* mantissa_end = std::find(buf, sci.ptr, 'e');
+  const char* e = mantissa_end + 1;
   if (*e == '+') ++e;
   int exponent = 0;
   std::from_chars(e, sci.ptr, exponent);
-  const int decimals = exponent >= 14 ? 0 : 14 - exponent;
+  if (exponent >= 14) {
+    // A whole number of 15 digits or more: its 15 digits, then zeros (the
+    // plain form of the value itself would show the binary value's digits
+    // beyond the 15th: 1e17 + 16 as 100000000000000016).
+    std::string out;
+    for (const char* c = buf; c != mantissa_end; ++c) {
+      if (*c != '.') out += *c;
+    }
+    return out.append(static_cast<size_t>(exponent - 14), '0');
+  }
+  const int decimals = 14 - exponent;
   const std::to_chars_result fixed =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   std::string out(buf, fixed.ptr);

@@ -21,7 +21,8 @@ void AppendQuoted(std::string* out, std::string_view value);
 
 // The general number-to-text form of amounts in SQL and messages: at most 15
 // significant digits, the shortest form, "." as decimal point, never an
-// exponent (69.9, 115, -0.5, 0.00001).
+// exponent (69.9, 115, -0.5, 0.00001, 1e17 + 16 as 100000000000000000); 0
+// for a value that is not finite.
 std::string FloatToStr(double value);
 
 // The plain decimal text of `value` ("11.5", "-0.0012", "10") when it is the

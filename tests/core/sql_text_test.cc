@@ -92,17 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{0.0, "0"}, FloatCase{-0.0, "0"},
                       FloatCase{1234567.891, "1234567.891"}, FloatCase{0.00001, "0.00001"},
                       FloatCase{1e15, "1000000000000000"},
+                      FloatCase{1e17 + 16, "100000000000000000"},
+                      FloatCase{1234567890123456.0, "1234567890123460"},
+                      FloatCase{-4503599627370497.0, "-4503599627370500"},
                       FloatCase{123456789012.345678, "123456789012.346"}));
 
 // The rule written with printf: the exponent of the value rounded to 15
 // significant digits sets the decimals of the plain form, whose trailing
-// zeros go.
+// zeros go; a whole number of more digits is its 15 digits and zeros.
 std::string FifteenDigits(double value) {
   if (value == 0) return "0";
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.14e", value);
   const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
-  std::snprintf(buf, sizeof buf, "%.*f", exponent >= 14 ? 0 : 14 - exponent, value);
+  if (exponent >= 14) {
+    std::string digits(buf, std::strchr(buf, 'e'));
+    digits.erase(digits.find('.'), 1);
+    return digits + std::string(static_cast<size_t>(exponent - 14), '0');
+  }
+  std::snprintf(buf, sizeof buf, "%.*f", 14 - exponent, value);
   std::string out = buf;
   if (out.find('.') != std::string::npos) {
     while (out.back() == '0') out.pop_back();
