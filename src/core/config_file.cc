@@ -37,7 +37,9 @@ bool LoadText(Session& session, const std::string& path, std::string* text) {
   }
   std::ifstream in(file, std::ios::binary);
   std::ostringstream content;
-  if (!in || !(content << in.rdbuf())) {
+  // An empty file is read as one (copying its empty buffer marks a failure).
+  if (!in || (in.peek() != std::ifstream::traits_type::eof() && !(content << in.rdbuf())) ||
+      in.bad()) {
     session.ErrorText = "The configuration file " + path + " cannot be read.";
     return false;
   }

@@ -167,6 +167,16 @@ TEST_F(ConfigFileTest, MissingFolderOrFileReadsNothing) {
   EXPECT_EQ(f.session.env.ConfigFile, "");
 }
 
+// An empty file is a file without keys (it was once refused as one that
+// "cannot be read"): every key takes its default.
+TEST_F(ConfigFileTest, AnEmptyFileReadsAsOneWithoutKeys) {
+  f.session.env.SystemFormat = "0";
+  ASSERT_TRUE(Read("")) << f.session.ErrorText;
+  EXPECT_EQ(f.session.ErrorText, "");
+  EXPECT_EQ(f.session.env.SystemFormat, "A");
+  EXPECT_EQ(f.session.env.ConfigFile, path);
+}
+
 TEST(ConfigFileLocationTest, OptionThenVariableThenFixedPlace) {
   EXPECT_EQ(ConfigFileLocation("/opt/a.cnf", "/opt/b.cnf"), "/opt/a.cnf");
   EXPECT_EQ(ConfigFileLocation("", "/opt/b.cnf"), "/opt/b.cnf");
