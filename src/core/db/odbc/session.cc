@@ -3,6 +3,7 @@
 #include <sqlext.h>
 
 #include "core/db/odbc/error.h"
+#include "core/db/odbc/text_check.h"
 #include "core/db/query_statements.h"
 #include "core/db/sql_lexer.h"
 #include "core/db/sqlite/dialect.h"
@@ -249,6 +250,7 @@ void OdbcConnection::ExecuteOne(const std::string& sql) {
 
 void OdbcConnection::Execute(const std::string& batch) {
   if (!sqlite_driver_) {
+    CheckSqlServerText(batch);
     ExecuteOne(batch);
     return;
   }
@@ -258,7 +260,10 @@ void OdbcConnection::Execute(const std::string& batch) {
 }
 
 ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
-  if (!sqlite_driver_) return Checked([&] { return RunQuery(sql, params); });
+  if (!sqlite_driver_) {
+    CheckSqlServerText(sql);
+    return Checked([&] { return RunQuery(sql, params); });
+  }
   return QueryStatements(sql, [&](const std::string& statement) {
     return Checked([&] { return RunQuery(sqlite::Adapt(statement, false), params); });
   });
@@ -267,6 +272,7 @@ ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
 std::vector<ResultSet> OdbcConnection::QueryEach(const std::vector<std::string>& queries) {
   if (sqlite_driver_) return Connection::QueryEach(queries);
   if (queries.empty()) return {};
+  for (const std::string& query : queries) CheckSqlServerText(query);
   return Checked([&] { return RunQueries(queries); });
 }
 

@@ -1,7 +1,9 @@
 // The SQL Server backend, through unixODBC (the FreeTDS driver in
 // production). Sessions run with SET XACT_ABORT ON and SET NOCOUNT ON, and a
 // batch's every result is read, so an error in any statement fails the whole
-// batch and its transaction.
+// batch and its transaction. A text for SQL Server that holds a NUL byte or
+// invalid UTF-8 fails as a data error before anything of it is sent
+// (text_check.h); texts go to the SQLite driver as they are.
 //
 // With the SQLite ODBC driver (used by the tests of this code path) a batch or
 // a query text is split into statements and given the SQLite dialect, since
