@@ -19,6 +19,7 @@
 #include "core/data_modules.h"
 #include "core/db/odbc/freetds_conf.h"
 #include "core/exit_status.h"
+#include "core/json_text.h"
 #include "core/session.h"
 #include "core/sql_text.h"
 #include "core/stamps.h"
@@ -129,7 +130,7 @@ int Run(const std::vector<std::string>& args) {
   std::vector<StoreReconciliation> stores;
   for (const StoreRow& s : services) stores.push_back(ReconcileStore(s, o.date, now));
   if (o.json) {
-    std::cout << ReconcileJson(stores, o.date, now.Now()).dump(2) << "\n";
+    std::cout << JsonText(ReconcileJson(stores, o.date, now.Now()), 2) << "\n";
   } else if (o.csv) {
     std::cout << ReconcileCsv(stores);
   } else {

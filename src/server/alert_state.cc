@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/json_text.h"
 #include "core/own_file.h"
 #include "core/synced_file.h"
 
@@ -52,7 +53,7 @@ bool SaveAlertState(const std::string& path, const AlertState& state, std::strin
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   const nlohmann::json saved = {{"raised", state.raised}, {"undelivered", state.undelivered}};
-  const std::string reason = ReplaceSynced(path, saved.dump(1) + "\n");
+  const std::string reason = ReplaceSynced(path, JsonText(saved, 1) + "\n");
   if (!reason.empty()) *error = "cannot replace " + path + ": " + reason;
   return reason.empty();
 }

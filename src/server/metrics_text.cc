@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/json_text.h"
+
 namespace halhq {
 namespace {
 
@@ -167,7 +169,7 @@ void FinishedFamilies(MetricsWriter& out, const MonitorSnapshot& s) {
 
 std::string MetricsLabelValue(const std::string& value) {
   std::string out;
-  for (char c : value) {
+  for (char c : ValidUtf8(value)) {
     if (c == '\\') {
       out += "\\\\";
     } else if (c == '"') {

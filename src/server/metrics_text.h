@@ -32,8 +32,9 @@ inline constexpr const char* kMetricsContentType =
 
 std::string MetricsText(const MonitorSnapshot& figures);
 
-// A label value as the format writes it between its quotes: backslash,
-// double quote and line feed escaped.
+// A label value as the format writes it between its quotes: UTF-8 (a byte
+// of a store's text that is not becomes U+FFFD, as in the JSON texts), with
+// backslash, double quote and line feed escaped.
 std::string MetricsLabelValue(const std::string& value);
 
 }  // namespace halhq

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/json_text.h"
 #include "server/health_report.h"
 #include "server/metrics_text.h"
 #include "server/monitor_health.h"
@@ -93,10 +94,7 @@ void MonitorServer::Routes() {
         clock_.Now(), ServerJson(folder_, config_));
     res.status = answer.status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(answer.body.dump(2, ' ', false,
-                                     nlohmann::json::error_handler_t::replace) +
-                        "\n",
-                    "application/json");
+    res.set_content(JsonText(answer.body, 2) + "\n", "application/json");
   });
   server_->Get("/", [this](const httplib::Request&, httplib::Response& res) {
     Html(res, 200, StatusPageHtml(figures_.Snapshot(true), clock_.Now()));

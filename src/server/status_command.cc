@@ -7,6 +7,7 @@
 
 #include "core/exit_status.h"
 #include "core/init_globals.h"
+#include "core/json_text.h"
 #include "core/session.h"
 #include "core/sql_text.h"
 #include "server/health_report.h"
@@ -194,7 +195,7 @@ int ShowHealth(Session& session, ServerFields& fields, const Options& o, std::os
       j["stores"][i]["missing_for_posting"] = statuses[i].check.missing;
     }
     j["server"] = server;
-    out << j.dump(2) << "\n";
+    out << JsonText(j, 2) << "\n";
   } else {
     out << HealthTable(rows) << SetUpLines(statuses) << ServerLine(server, session.env.ConfigFile)
         << "\n";

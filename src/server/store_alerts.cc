@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/json_text.h"
 #include "core/log.h"
 #include "core/sql_text.h"
 #include "server/alert_state.h"
@@ -17,8 +18,9 @@ constexpr const char* kUnreachable = "unreachable";
 constexpr const char* kWaiting = "waiting_too_long";
 constexpr const char* kFailed = "too_many_failed";
 
+// As the state file keeps it (valid UTF-8), so that a later run finds it.
 std::string Key(const StoreHealth& h, const std::string& condition) {
-  return h.co + "/" + h.branch + "/" + h.database + " " + condition;
+  return ValidUtf8(h.co + "/" + h.branch + "/" + h.database + " " + condition);
 }
 
 bool HasLimit(int limit) { return limit != AlertSettings::kNoLimit; }
@@ -27,7 +29,8 @@ std::string Describe(const StoreAlert& a, const AlertSettings& limits) {
   const StoreHealth& h = a.store;
   std::string text = h.name + " [" + h.database + "]: ";
   if (a.condition == kUnreachable) {
-    return text + (a.raised ? "cannot be reached: " + h.error : "reachable again");
+    if (!a.raised) return text + "reachable again";
+    return text + (h.store_fault ? "cannot be posted to: " : "cannot be reached: ") + h.error;
   }
   if (a.condition == kWaiting) {
     if (!a.raised) return text + "no trigger waits longer than the limit any more";
@@ -80,7 +83,7 @@ std::string AlertMessage(const StoreAlert& a, const AlertSettings& limits, const
                       {"server", server},
                       {"figures", Figures(a, limits)},
                       {"message", Describe(a, limits)}};
-  return j.dump();
+  return JsonText(j);
 }
 
 void AlertMonitor::Note(std::vector<StoreAlert>& changes, const StoreHealth& h,
@@ -153,7 +156,7 @@ size_t AlertMonitor::Deliver(Session& session) {
     const nlohmann::json& message = waiting[sent];
     StoreLogScope scope(session, message.value("database", ""), false);
     std::string error;
-    if (!PostJson(limits.WebhookURL, message.dump(), limits.WebhookTimeoutSeconds, &error)) {
+    if (!PostJson(limits.WebhookURL, JsonText(message), limits.WebhookTimeoutSeconds, &error)) {
       LogLine(session, LogPriority::kWarning,
               "Alert not delivered: " + AlertName(message) + ": " + error);
       break;
@@ -212,7 +215,7 @@ std::string ReconcileAlertMessage(const reconcile::StoreReconciliation& s, const
       {"server", server},
       {"figures", {{"date", s.date}, {"differences", s.DifferenceCount()}, {"checks", checks}}},
       {"message", reconcile::StoreSummary(s)}};
-  return j.dump();
+  return JsonText(j);
 }
 
 void ReconcileAlerts::Review(Session& session,
