@@ -19,6 +19,7 @@
 
 #include "server/health_fixture.h"
 #include "server/server_controller.h"
+#include "support/non_utf8_text.h"
 #include "support/recording_operator.h"
 #include "support/webhook_server.h"
 
@@ -26,6 +27,8 @@ namespace halhq {
 namespace {
 
 using testing::HealthFixture;
+using testing::NonUtf8AsWritten;
+using testing::NonUtf8Sql;
 using testing::RecordingOperator;
 using testing::TrigRow;
 using testing::WebhookServer;
@@ -150,6 +153,58 @@ TEST_F(StoreAlertsTest, WrongPasswordGivesItsReason) {
   EXPECT_EQ(bodies[0]["message"],
             "Main Street [" + f.DbName("store1.db") +
                 "]: cannot be reached: log-in failed: Password is INVALID");
+}
+
+// A log-in row whose text is not UTF-8 fails the log-in as any other; the
+// alert that says so is JSON with U+FFFD for the bad byte (the writer threw
+// there and the server aborted), and so is the state file it leaves.
+TEST_F(StoreAlertsTest, LogInRowThatIsNotUtf8GivesAnAlertThatIsJson) {
+  WebhookServer webhook;
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  f.Exec("store1.db", "UPDATE SysUser SET [UserGroup] = " + NonUtf8Sql());
+  StartUp("[Alerts]\nWebhookURL=" + webhook.Url() + "\n");
+  Cycle();
+  std::vector<nlohmann::json> bodies = webhook.Bodies();
+  ASSERT_EQ(Conditions(bodies), std::vector<std::string>{"Main Street unreachable raised"});
+  const std::string reason = "log-in failed: User Group : [01] " + NonUtf8AsWritten() +
+                             " for User : SYSTEM WAS NOT FOUND";
+  EXPECT_EQ(bodies[0]["figures"]["error"], reason);
+  EXPECT_EQ(bodies[0]["message"],
+            "Main Street [" + f.DbName("store1.db") + "]: cannot be reached: " + reason);
+  std::ifstream state(f.dir.File("home/LOGS/halHQServer-alerts.json"));
+  EXPECT_EQ(nlohmann::json::parse(state)["raised"].size(), 1u);
+  Cycle();
+  EXPECT_EQ(webhook.Bodies().size(), 1u);
+}
+
+// A database name that is not UTF-8 is kept in the state file with U+FFFD;
+// the next run still knows its alert as raised and clears it once.
+TEST_F(StoreAlertsTest, AlertOfADatabaseNameThatIsNotUtf8IsKnownToTheNextRun) {
+  SKIP_ON_TEST_SERVER("a server's database names reach the program as UTF-8");
+  WebhookServer webhook;
+  f.AddService({"02", "001", "Harbour", "gone\xC3(.db", 5, /*create=*/false});
+  const std::string alerts = "[Alerts]\nWebhookURL=" + webhook.Url() + "\n";
+  auto run = [&] {
+    RecordingOperator run_ui;
+    Session run_session{run_ui, f.clock};
+    ServerController run_controller(run_session);
+    StartOptions options = f.Options();
+    options.config_file = f.WriteConfig(alerts);
+    ASSERT_TRUE(run_controller.StartUp(options));
+    run_controller.Start();
+    run_controller.MainTimerTimer();
+    run_controller.Close();
+  };
+  run();
+  run();
+  f.CreateStore("gone\xC3(.db", "02", "001");
+  run();
+  run();
+  const std::vector<nlohmann::json> bodies = webhook.Bodies();
+  EXPECT_EQ(Conditions(bodies), (std::vector<std::string>{"Harbour unreachable raised",
+                                                          "Harbour unreachable cleared"}));
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0]["database"], "gone\xEF\xBF\xBD(.db");
 }
 
 TEST_F(StoreAlertsTest, TooManyFailedInOneCycle) {
