@@ -19,6 +19,7 @@
 #include "server/health_fixture.h"
 #include "server/running_server.h"
 #include "server/status_command.h"
+#include "support/non_utf8_text.h"
 
 namespace halhq {
 namespace {
@@ -284,6 +285,24 @@ TEST_F(StoreHealthTest, JsonForMonitoringTools) {
   EXPECT_TRUE(gone["waiting"].is_null());
   EXPECT_TRUE(gone["last_failure"].is_null());
   EXPECT_EQ(gone["within_limits"], false);
+}
+
+// A failed trigger's number and message and a log-in row that are not
+// UTF-8 give JSON with U+FFFD where the bad byte was (the writer threw).
+TEST_F(StoreHealthTest, JsonOfTextsThatAreNotUtf8) {
+  using testing::NonUtf8AsWritten, testing::NonUtf8Sql;
+  f.Exec("store1.db", "UPDATE SvrHQTrig SET [DocNo] = " + NonUtf8Sql() + ", [ReturnMsg] = " +
+                          NonUtf8Sql() + " WHERE [RecID] = 4");
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  f.Exec("store2.db", "UPDATE SysUser SET [UserGroup] = " + NonUtf8Sql());
+  EXPECT_EQ(Status({"--json"}), exit_status::Of(true, true)) << err;
+  const nlohmann::json j = nlohmann::json::parse(out);
+  ASSERT_EQ(j["stores"].size(), 2u);
+  EXPECT_EQ(j["stores"][0]["last_failure"]["message"], NonUtf8AsWritten());
+  EXPECT_EQ(j["stores"][1]["reachable"], false);
+  EXPECT_EQ(j["stores"][1]["error"], "log-in failed: User Group : [02] " + NonUtf8AsWritten() +
+                                         " for User : SYSTEM WAS NOT FOUND");
+  EXPECT_EQ(Status({"--failed", "Main Street"}), kStatusHealthy) << err;
 }
 
 // The status tool logs in as the server does: a store that connects but
