@@ -10,7 +10,9 @@ namespace halhq::app {
 
 inline constexpr int kExitOk = exit_status::kOk;
 inline constexpr int kExitTriggersFailed = exit_status::kFindings;  // --once: a trigger failed
-inline constexpr int kExitServiceNotProcessed = exit_status::kUnreachable;  // --once: a store skipped
+// --once: a store skipped, or its pass ended on an error of its database
+// (a full disk or log, an I/O error)
+inline constexpr int kExitServiceNotProcessed = exit_status::kUnreachable;
 inline constexpr int kExitStartUpFailed = exit_status::kUnavailable;
 inline constexpr int kExitOtherInstance = exit_status::kTempFail;
 inline constexpr int kExitUsage = exit_status::kUsage;    // sysexits EX_USAGE: a wrong command line

@@ -6,7 +6,8 @@
 //   1   the work ran and found or left something wrong: a trigger failed, a
 //       reconciliation difference, a store missing a piece of its set-up, a
 //       limit breached, a command refused
-//   2   a store could not be reached (connected, logged into or read)
+//   2   a store could not be reached (connected, logged into or read), or
+//       its database refused the work (a full disk or log, an I/O error)
 //   3   both 1 and 2 (the two bits add up)
 //   4   halhq-status --expect-running: no server runs in the program folder
 //       (added to the others: 5, 6 and 7 say which of them also hold)

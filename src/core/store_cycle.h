@@ -52,6 +52,10 @@ struct StoreCycle {
   // The database went away during the store's work and stayed away; `error`
   // says why. Its remaining claims are released at its next cycle.
   bool unreachable = false;
+  // The store's database refused the work (disk or log full, I/O error, a
+  // file it may not write); `error` holds its message. The pass ended there
+  // and its claims went back to waiting.
+  bool store_fault = false;
   double seconds = 0;    // time spent on the store
   bool queue_read = false;  // `queue` holds this cycle's figures
   // Worked to its end with nothing to claim and nothing to report; its

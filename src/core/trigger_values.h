@@ -38,7 +38,12 @@ struct QueuePass {
   // The store's database went away during the pass and stayed away: the pass
   // ended early and its remaining claims are released at the next pass.
   bool unreachable = false;
-  std::string reason;  // why, when unreachable: the database's last message
+  // The store's database refused the work (its disk or log full, an I/O
+  // error, a file it may not write): the pass ended at the trigger that met
+  // it, which went back to waiting with the rest of the claim.
+  bool store_fault = false;
+  int store_errors_before = 0;  // the session's count of store errors when the pass began
+  std::string reason;  // why, when unreachable or at a store fault: the database's message
   // Seconds spent on each row of the TriggerGrid, in its order (a group's
   // commit counts to the row dispatched when it closed).
   std::vector<double> dispatch_seconds;

@@ -35,6 +35,10 @@ bool CommitGroup::Keeps(int transient_before) {
   return false;
 }
 
+void CommitGroup::Abandon(const std::string& reason) {
+  if (Open()) connection_->Abandon(reason);
+}
+
 CommitGroup::Closed CommitGroup::Close() {
   Closed closed;
   if (!Open()) return closed;

@@ -9,7 +9,9 @@
 //
 // A group that meets a database error (on its connection, or a transient
 // one anywhere) or whose commit fails is rolled back whole; Close hands its
-// triggers' grid rows back and the dispatcher runs them again one at a time.
+// triggers' grid rows back and the dispatcher runs them again one at a time,
+// unless the store's database itself refused the work (a full disk or log):
+// then they go back to waiting with the rest of the claim.
 // A crash loses the open group and nothing else: its triggers are still
 // claimed under this run's token and are freed and posted again.
 //
@@ -54,6 +56,9 @@ class CommitGroup {
   // connection, or a transient error anywhere since the session's transient
   // count was `transient_before` (the group is then rolled back).
   bool Keeps(int transient_before);
+  // Rolls an open group back because of `reason` (the store's database
+  // refused the work); Close then hands its rows back uncommitted.
+  void Abandon(const std::string& reason);
 
   struct Closed {
     bool committed = true;

@@ -50,6 +50,17 @@ bool WorkService(Session& session, ServerFields& f, const CycleSteps& steps, Sto
     Free_WorkGrids(session);
     return false;
   }
+  // The store's database refused the work: the pass ended, what it did and
+  // the queue as it stands are still read (a full disk still reads), and
+  // the store counts as not processed; its connection is opened anew next
+  // cycle.
+  if (session.queue_pass.store_fault) {
+    ReadStoreQueue(session, store);
+    store.store_fault = true;
+    store.error = session.queue_pass.reason;
+    Free_WorkGrids(session);
+    return false;
+  }
   if (f.sInfinityActive) {
     f.sInfinityActive = false;
     steps.PrepareInfinityRun(session, f);

@@ -1,6 +1,9 @@
 // Alerts to the operators' webhook ([Alerts] of the configuration file) after
 // each processing cycle. Three conditions per store:
-//   "unreachable"       the store could not be connected, logged into or read;
+//   "unreachable"       the store could not be connected, logged into or read,
+//                       or its database refused the work (a full disk or log:
+//                       "cannot be posted to: DATABASE ERROR: database or
+//                       disk is full");
 //   "waiting_too_long"  its oldest waiting trigger is older than MaxWaitingMinutes;
 //   "too_many_failed"   the cycle failed more of its triggers than MaxFailedPerCycle;
 //                       it lasts until the store has no failed ("2") trigger

@@ -184,8 +184,14 @@ void ReadStoreQueue(Session& session, StoreCycle& store) {
 
 StoreHealth HealthFromCycle(const StoreRow& service, const StoreCycle& store) {
   StoreHealth h = Identity(service);
-  h.reachable = store.reached && store.queue_read;
-  h.error = (store.unreachable ? "unreachable: " : "") + OneLine(store.error);
+  // A store whose database refused the work cannot be posted to, though it
+  // answers reads: it stands with the stores that cannot be reached.
+  h.reachable = store.reached && store.queue_read && !store.store_fault;
+  h.store_fault = store.store_fault;
+  const char* kind = store.unreachable   ? "unreachable: "
+                     : store.store_fault ? "DATABASE ERROR: "
+                                         : "";
+  h.error = kind + OneLine(store.error);
   h.queue = store.queue;
   if (store.reached) {
     h.failed_last_cycle = store.failed;

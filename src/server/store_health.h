@@ -29,6 +29,10 @@ struct StoreHealth {
   std::string co, branch, name, database;
   bool reachable = false;
   std::string error;      // why the store could not be reached or read; one line
+  // The last cycle's pass ended because the store's database refused the
+  // work (disk or log full, I/O error); `error` reads "DATABASE ERROR: " and
+  // the database's message, and the store counts as not reachable.
+  bool store_fault = false;
   QueueFigures queue;     // valid when reachable
   int failed_last_cycle = -1;     // -1: not known (read outside a cycle)
   // Claims of this server's earlier runs its last cycle sent back to waiting

@@ -92,7 +92,9 @@ int ReleaseClaims(Session& session, const std::vector<long long>& tokens) {
     if (!hal_ExecSQL(session, 1)) return -1;
   }
   std::string error;
-  if (!session.own_claims->Remove(StoreKey(session), tokens, &error)) LogLine(session, error);
+  if (session.own_claims && !session.own_claims->Remove(StoreKey(session), tokens, &error)) {
+    LogLine(session, error);
+  }
   return count;
 }
 
@@ -103,6 +105,38 @@ bool NoteUnreachable(Session& session) {
   session.queue_pass.unreachable = true;
   session.queue_pass.reason = session.db.faults.last_transient;
   return true;
+}
+
+// True once the store's database refused work in this pass (its disk or log
+// full, an I/O error): notes it with the database's message. The pass ends
+// there; documents posted before stay posted.
+bool StoreRefused(Session& session) {
+  QueuePass& pass = session.queue_pass;
+  if (!pass.store_fault && session.db.faults.store > pass.store_errors_before) {
+    pass.store_fault = true;
+    pass.reason = session.db.faults.last_store;
+  }
+  return pass.store_fault;
+}
+
+// Ends the pass after the store refused work: whatever is still claimed
+// (the trigger that met the error included) goes back to waiting at once.
+// When the database refuses that too, the token stays among this server's
+// claims and the next pass frees them.
+void EndPassOnStoreFault(Session& session) {
+  const std::string& db_name = session.ctx.ServiceDBName;
+  LogLine(session, LogPriority::kErr,
+          db_name + " - DATABASE ERROR: " + OneLine(session.queue_pass.reason) +
+              "; the pass of this store ends");
+  const int released = ReleaseClaims(session, {session.trig.ClaimToken});
+  if (released < 0) {
+    LogLine(session, LogPriority::kErr,
+            db_name + " - its claimed triggers could not be sent back to waiting; the next pass "
+                      "releases them");
+  } else if (released > 0) {
+    LogLine(session, db_name + " - " + IntToStr(released) +
+                         " claimed triggers sent back to waiting");
+  }
 }
 
 // Claims left by this server's earlier runs on this store (a crash, a kill,
@@ -184,6 +218,16 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
       t.TrigStatus = "2";
     }
   }
+  // The store's database refused the work: not the document's fault. The
+  // trigger stays claimed and goes back to waiting with the rest of the
+  // claim; an open group is rolled back whole, its triggers with it.
+  if (StoreRefused(session)) {
+    LogLine(session, LogPriority::kWarning,
+            (message.empty() ? session.queue_pass.reason : message) +
+                " - the trigger goes back to waiting");
+    if (group) group->Abandon(session.queue_pass.reason);
+    return false;
+  }
   if (group && !group->Keeps(transient_before)) return false;
   // A failure that met a transient database error is not the document's
   // fault: the trigger waits for a later claim instead of failing.
@@ -211,6 +255,10 @@ bool DispatchTrigger(Session& session, const TriggerHandlers& handlers, size_t i
   if (!t.ClaimLost && !(t.TrigStatus == "9" && t.StatusWritten)) {
     hq_SetTriggerStatus(session, t.TrigStatus, message, t.TrigRecID);
   }
+  if (StoreRefused(session)) {
+    if (group) group->Abandon(session.queue_pass.reason);
+    return false;
+  }
   if (!group) return true;
   if (!group->Keeps(transient_before)) return false;
   group->Finished(message, priority);
@@ -233,12 +281,13 @@ class RowTimer {
 
 // Ends the open group: commits it, or when it failed, dispatches its
 // triggers again one at a time, so a failing document fails alone with its
-// own message and the others post.
+// own message and the others post. A group that the store's database
+// refused is not run again: its triggers go back to waiting with the claim.
 void CloseGroup(Session& session, const TriggerHandlers& handlers, CommitGroup& group, size_t n) {
   const CommitGroup::Closed closed = group.Close();
   if (closed.committed) return;
   for (size_t row : closed.rows) {
-    if (session.db.faults.unreachable) return;
+    if (session.db.faults.unreachable || StoreRefused(session)) return;
     DispatchTrigger(session, handlers, row, n, nullptr);
   }
 }
@@ -247,6 +296,8 @@ void CloseGroup(Session& session, const TriggerHandlers& handlers, CommitGroup& 
 
 void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
   session.queue_pass = QueuePass{};
+  session.queue_pass.store_errors_before = session.db.faults.store;
+  session.trig.ClaimToken = 0;  // no claim of this pass yet
   const std::string& db_name = session.ctx.ServiceDBName;
   std::string cutoff = SecsToTime(TimeToSecs(NowTime(session)) - 900);
   db::ResultSet rows;
@@ -275,6 +326,12 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
             "SQL Error reading HQSvrTrig on [" + session.ctx.ServiceHost + "] " + db_name + "\r" +
                 e.what());
     NoteUnreachable(session);
+    if (StoreRefused(session)) EndPassOnStoreFault(session);
+    return;
+  }
+  // Freeing or claiming met a full disk: nothing is dispatched.
+  if (StoreRefused(session)) {
+    EndPassOnStoreFault(session);
     return;
   }
   if (rows.Empty()) {
@@ -296,6 +353,10 @@ void hq_ClaimTriggers(Session& session, const TriggerHandlers& handlers) {
     LogLine(session, LogPriority::kErr,
             db_name + " - unreachable: " + OneLine(session.queue_pass.reason) +
                 "; its remaining claimed triggers are released when it can be reached again");
+    return;
+  }
+  if (StoreRefused(session)) {
+    EndPassOnStoreFault(session);
     return;
   }
   // Whatever is still claimed (a status the database refused to take) goes
@@ -330,8 +391,9 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     // Between two documents: a long claim is progress, a hung statement is not.
     session.Heartbeat();
     // The database went away and every reconnect failed: the rest of the
-    // claim waits for the next pass, which releases it.
-    if (session.db.faults.unreachable) break;
+    // claim waits for the next pass, which releases it. The database
+    // refused the work: the rest of the claim goes back to waiting now.
+    if (session.db.faults.unreachable || StoreRefused(session)) break;
     // The server is stopping: the open group commits, and the rest of the
     // claim goes back to waiting.
     if (session.stop_requested && *session.stop_requested) break;
@@ -340,7 +402,7 @@ void hq_DispatchTriggers(Session& session, const TriggerHandlers& handlers) {
     const std::string tx_tp = grid.Cell(i, "TxTp");
     if (!group.Enabled() || !JoinsCommitGroup(session, RouteOf(tx_tp), tx_tp)) {
       CloseGroup(session, handlers, group, n);
-      if (session.db.faults.unreachable) break;
+      if (session.db.faults.unreachable || StoreRefused(session)) break;
       DispatchTrigger(session, handlers, i, n, nullptr);
       continue;
     }

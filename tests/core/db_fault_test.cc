@@ -1,7 +1,9 @@
 // What kind of fault a database error is: the table of SQLSTATEs and server
 // error numbers, and on every engine a row held by another writer past the
-// wait (transient) against a statement on a missing table (a data error).
+// wait (transient) against a statement on a missing table (a data error); on
+// SQLite a file that is full or may not be written (the store's error).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -42,11 +44,49 @@ TEST(ClassifyDiagnosticTest, StatesAndNumbers) {
       {"HY000", 5, DbFault::kData},                                   // not busy on SQL Server
       {"HY000", 1205, DbFault::kData, odbc::OdbcEngine::kSqlite},     // not a deadlock on SQLite
       {"HY000", 19, DbFault::kData, odbc::OdbcEngine::kSqlite},       // constraint
+      {"42000", 9002, DbFault::kStore},   // the transaction log is full
+      {"HY000", 9002, DbFault::kStore},   // the same, as some drivers give it
+      {"42000", 1105, DbFault::kStore},   // a filegroup is full
+      {"HY000", 1101, DbFault::kStore},   // no page for want of disk space
+      {"HY000", 13, DbFault::kData},      // not "full" on SQL Server
+      {"HY000", 13, DbFault::kStore, odbc::OdbcEngine::kSqlite},    // full
+      {"HY000", 10, DbFault::kStore, odbc::OdbcEngine::kSqlite},    // disk I/O error
+      {"HY000", 778, DbFault::kStore, odbc::OdbcEngine::kSqlite},   // I/O error on a write
+      {"HY000", 8, DbFault::kStore, odbc::OdbcEngine::kSqlite},     // read-only
+      {"HY000", 14, DbFault::kStore, odbc::OdbcEngine::kSqlite},    // cannot open
+      {"HY000", 9002, DbFault::kData, odbc::OdbcEngine::kSqlite},   // not a log on SQLite
+      {"08S01", 9002, DbFault::kConnectionLost},  // a lost link above all
   };
   for (const DiagnosticCase& c : cases) {
     EXPECT_EQ(odbc::ClassifyDiagnostic(c.sqlstate, c.native, c.engine), c.fault)
         << c.sqlstate << " " << c.native;
   }
+}
+
+// SQLite's own result codes, primary and extended.
+TEST(SqliteFaultTest, ResultCodes) {
+  struct Case {
+    int code;
+    DbFault fault;
+  };
+  const std::vector<Case> cases = {
+      {SQLITE_FULL, DbFault::kStore},
+      {SQLITE_IOERR, DbFault::kStore},
+      {SQLITE_IOERR_WRITE, DbFault::kStore},
+      {SQLITE_IOERR_FSYNC, DbFault::kStore},
+      {SQLITE_READONLY, DbFault::kStore},
+      {SQLITE_READONLY_DBMOVED, DbFault::kStore},
+      {SQLITE_CANTOPEN, DbFault::kStore},
+      {SQLITE_PERM, DbFault::kStore},
+      {SQLITE_CORRUPT, DbFault::kStore},
+      {SQLITE_BUSY, DbFault::kTransient},
+      {SQLITE_BUSY_SNAPSHOT, DbFault::kTransient},
+      {SQLITE_LOCKED, DbFault::kTransient},
+      {SQLITE_CONSTRAINT_UNIQUE, DbFault::kData},
+      {SQLITE_ERROR, DbFault::kData},
+      {SQLITE_MISMATCH, DbFault::kData},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sqlite::SqliteFault(c.code), c.fault) << c.code;
 }
 
 using Opener = std::function<std::unique_ptr<Connection>(const std::string& path)>;
@@ -128,6 +168,49 @@ TEST_P(EngineFaultTest, RowHeldPastTheWaitIsTransientAMissingTableIsNot) {
   writer->Execute("UPDATE Held SET [V] = 'mine' WHERE [K] = 'a'");
   writer->Commit();
   EXPECT_EQ(holder->Query("SELECT [V] FROM Held").AsString(0, "V"), "mine");
+}
+
+// A file that reached its size limit and one that may not be written, met
+// midway through a transaction: errors of the store, with SQLite's message,
+// and nothing of the transaction is kept. (SQLite may have ended the
+// transaction itself: through the ODBC driver the rollback then fails, which
+// the reconnecting layer answers with a new link.)
+TEST_P(EngineFaultTest, FullAndReadOnlyFilesAreTheStoresErrors) {
+  if (std::string(GetParam().name) == "TSQL") GTEST_SKIP() << "the file limits are SQLite's";
+  auto conn = Open();
+  conn->Execute(GetParam().table);
+  const long long pages = conn->Query("PRAGMA page_count").AsInt(0, "page_count");
+  conn->Execute("PRAGMA max_page_count = " + std::to_string(pages + 2));
+  conn->Begin();
+  try {
+    for (int i = 0; i < 100; ++i) {
+      conn->Execute("INSERT INTO Held ([K], [V]) VALUES ('b', '" + std::string(1000, 'x') + "')");
+    }
+    FAIL() << "the file must fill up";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.fault(), DbFault::kStore) << e.what();
+    EXPECT_NE(std::string(e.what()).find("database or disk is full"), std::string::npos)
+        << e.what();
+    EXPECT_FALSE(e.transient());
+  }
+  try {
+    if (conn->InTransaction()) conn->Rollback();
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("no transaction is active"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(conn->Query("SELECT COUNT(*) AS N FROM Held").AsInt(0, "N"), 1);
+
+  conn->Execute("PRAGMA query_only = 1");
+  try {
+    conn->Execute("UPDATE Held SET [V] = 'x'");
+    FAIL() << "a read-only connection must refuse the write";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.fault(), DbFault::kStore) << e.what();
+    EXPECT_NE(std::string(e.what()).find("attempt to write a readonly database"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineFaultTest, ::testing::ValuesIn(Engines()),

@@ -1,12 +1,15 @@
 // A lost link is given to the caller and replaced before the next unit of
 // work; nothing is run twice, a transaction lost with its link stays lost, a
 // database that stays away is reported unreachable, and every transient
-// error is counted.
+// error and every store error is counted. A commit refused by a full disk
+// leaves its transaction for the caller's rollback; a rollback refused too
+// replaces the link, so no later unit of work meets the old transaction.
 #include "core/db/reconnecting.h"
 
 #include <gtest/gtest.h>
 
 #include "core/db/sqlite/session.h"
+#include "support/query_text.h"
 #include "support/temp_dir.h"
 
 namespace halhq::db {
@@ -43,6 +46,37 @@ class FailingConnection : public Connection {
   DbFault fault_;
 };
 
+// A real SQLite connection whose commit and rollback a full disk refuses
+// while `refusing`: the transaction stays open on the file, as SQLite keeps
+// it after a commit that could not be written.
+class FullDiskConnection : public Connection {
+ public:
+  FullDiskConnection(std::unique_ptr<Connection> inner, const bool& refusing)
+      : inner_(std::move(inner)), refusing_(refusing) {}
+  void Begin() override { inner_->Begin(); }
+  void Commit() override {
+    Refuse();
+    inner_->Commit();
+  }
+  void Rollback() override {
+    Refuse();
+    inner_->Rollback();
+  }
+  bool InTransaction() const override { return inner_->InTransaction(); }
+  void Execute(const std::string& batch) override { inner_->Execute(batch); }
+  ResultSet Query(const std::string& sql, const Params& params) override {
+    return inner_->Query(sql, params);
+  }
+  std::string Backend() const override { return inner_->Backend(); }
+
+ private:
+  void Refuse() {
+    if (refusing_) throw DbError("database or disk is full", DbFault::kStore);
+  }
+  std::unique_ptr<Connection> inner_;
+  const bool& refusing_;
+};
+
 class ReconnectingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +99,15 @@ class ReconnectingTest : public ::testing::Test {
         },
         ReconnectDelays{1ms, 1ms}, faults_);
   }
+  std::unique_ptr<ReconnectingConnection> MakeFullDisk() {
+    return std::make_unique<ReconnectingConnection>(
+        [this]() -> std::unique_ptr<Connection> {
+          ++connects_;
+          return std::make_unique<FullDiskConnection>(sqlite::SqliteConnection::Open(path_, clock_),
+                                                      full_);
+        },
+        ReconnectDelays{1ms}, faults_);
+  }
   long long Rows(Connection& conn) { return conn.Query("SELECT COUNT(*) AS N FROM T").AsInt(0, "N"); }
 
   testing::TempDir dir_;
@@ -73,6 +116,7 @@ class ReconnectingTest : public ::testing::Test {
   LinkFaults faults_;
   int connects_ = 0;
   int refused_ = 0;
+  bool full_ = false;  // the disk of MakeFullDisk's links is full
 };
 
 TEST_F(ReconnectingTest, LostLinkReachesTheCallerAndTheNextCallRunsOnANewLink) {
@@ -131,16 +175,19 @@ TEST_F(ReconnectingTest, ErrorsAreCountedByKind) {
   struct Case {
     DbFault fault;
     int transient;
+    int store;
     int connects;
   };
-  for (const Case& c : {Case{DbFault::kData, 0, 1}, Case{DbFault::kTransient, 1, 1},
-                        Case{DbFault::kConnectionLost, 1, 2}}) {
+  for (const Case& c : {Case{DbFault::kData, 0, 0, 1}, Case{DbFault::kTransient, 1, 0, 1},
+                        Case{DbFault::kStore, 0, 1, 1}, Case{DbFault::kConnectionLost, 1, 0, 2}}) {
     faults_ = LinkFaults{};
     connects_ = 0;
     auto conn = Make(1, 0, c.fault);
     EXPECT_THROW(conn->Query("SELECT * FROM T"), DbError);
     EXPECT_EQ(Rows(*conn), 0);
     EXPECT_EQ(faults_.transient, c.transient) << static_cast<int>(c.fault);
+    EXPECT_EQ(faults_.store, c.store) << static_cast<int>(c.fault);
+    EXPECT_EQ(faults_.last_store, c.store ? "Communication link failure" : "");
     EXPECT_EQ(connects_, c.connects) << static_cast<int>(c.fault);
   }
 }
@@ -155,6 +202,49 @@ TEST_F(ReconnectingTest, StatementErrorIsADataError) {
   }
   EXPECT_EQ(faults_.transient, 0);
   EXPECT_EQ(connects_, 1);
+}
+
+// The commit fails and the transaction is still open on the link: the
+// caller sees it open, rolls it back, and the next unit of work begins on the
+// same link.
+TEST_F(ReconnectingTest, CommitRefusedByAFullDiskLeavesTheTransactionToRollBack) {
+  auto conn = MakeFullDisk();
+  conn->Begin();
+  conn->Execute("INSERT INTO T ([A]) VALUES ('x')");
+  full_ = true;
+  EXPECT_THROW(conn->Commit(), DbError);
+  EXPECT_TRUE(conn->InTransaction());
+  full_ = false;
+  conn->Rollback();
+  conn->Begin();
+  conn->Execute("INSERT INTO T ([A]) VALUES ('y')");
+  conn->Commit();
+  EXPECT_EQ(connects_, 1);
+  EXPECT_EQ(conn->Query("SELECT [A] FROM T").AsString(0, "A"), "y");
+  EXPECT_EQ(Rows(*conn), 1);
+  EXPECT_EQ(faults_.store, 1);
+}
+
+// The rollback fails as well: the link is closed and opened again before the
+// next unit of work, which neither meets "A transaction is already active"
+// nor waits for the old transaction's lock; the refused work is gone.
+TEST_F(ReconnectingTest, RollbackRefusedTooOpensTheConnectionAgain) {
+  auto conn = MakeFullDisk();
+  conn->Begin();
+  conn->Execute("INSERT INTO T ([A]) VALUES ('x')");
+  full_ = true;
+  EXPECT_THROW(conn->Commit(), DbError);
+  EXPECT_THROW(conn->Rollback(), DbError);
+  EXPECT_FALSE(conn->InTransaction());
+  full_ = false;
+  for (const char* value : {"y", "z"}) {
+    conn->Begin();
+    conn->Execute(std::string("INSERT INTO T ([A]) VALUES ('") + value + "')");
+    conn->Commit();
+  }
+  EXPECT_EQ(connects_, 2);
+  EXPECT_EQ(testing::RowsText(*conn, "SELECT [A] FROM T ORDER BY [A]"), "y,z");
+  EXPECT_EQ(faults_.store, 2);
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 
 #include <regex>
 
+#include "core/exec_sql.h"
+#include "core/sql_batch.h"
 #include "server/health_fixture.h"
+#include "server/health_report.h"
 #include "server/server_controller.h"
+#include "server/store_alerts.h"
 #include "support/recording_operator.h"
 #include "support/table_changes.h"
+#include "support/test_databases.h"
 
 namespace halhq {
 namespace {
@@ -159,6 +164,58 @@ TEST_F(CycleSummaryTest, WrongPasswordGivesItsReason) {
             "Summary [" + store1 +
                 "] Main Street : claimed 0, done 0, failed 0, N seconds - NOT "
                 "PROCESSED: log-in failed: Password is INVALID");
+}
+
+// The store's database refuses a write midway through the claim (the file
+// may not be written while INV002 posts): the pass ends with the database's
+// message in the summary, the health and the alert; the document waits,
+// failed by nothing, and posts at the next cycle.
+TEST_F(CycleSummaryTest, StoreThatRefusesTheWorkEndsItsPassWithTheDatabasesMessage) {
+  if (testing::OnTestServer()) GTEST_SKIP() << "a connection that may not write is SQLite's";
+  bool refuse_writes = true;
+  const TriggerHandler post = handlers.sales;
+  handlers.sales = [&refuse_writes, post](Session& s) {
+    if (!refuse_writes || s.trig.TrigDocNo != "INV002") return post(s);
+    s.db.halcyon->Execute("PRAGMA query_only = 1");
+    AddSQL(s.batch, "UPDATE SvrHQTrig SET [Text1] = [Text1] WHERE [RecID] = 0", "NEW");
+    const bool posted = hal_ExecSQL(s, 1);
+    s.db.halcyon->Execute("PRAGMA query_only = 0");  // room again for the release
+    s.trig.ReturnMsg = "[HQ-POSCSH-005] not posted: " + s.ErrorText;
+    return posted;
+  };
+  Cycle();
+  const std::string why = "attempt to write a readonly database";
+  EXPECT_EQ(Summary()[0], "Summary [" + store1 +
+                              "] Main Street : claimed 3, done 1, failed 1, N seconds - DATABASE "
+                              "ERROR: " +
+                              why);
+  EXPECT_TRUE(Store(0).reached);
+  EXPECT_FALSE(Store(0).clean);
+  EXPECT_TRUE(Store(0).store_fault);
+  EXPECT_EQ(Store(0).queue.waiting, 1);
+  EXPECT_EQ(Store(0).queue.claimed, 0);
+  EXPECT_EQ(Store(0).queue.failed, 1);  // BAD's own failure
+  EXPECT_EQ(controller->fields().LastCycle.processed, 0);
+
+  const StoreHealth health = HealthFromCycle(controller->fields().grdStores.Rows()[0], Store(0));
+  EXPECT_FALSE(health.reachable);
+  EXPECT_EQ(health.error, "DATABASE ERROR: " + why);
+  EXPECT_EQ(HealthCells(health).back(), "DATABASE ERROR: " + why);
+  const nlohmann::json json = HealthJson({health}, session.env.Alerts, f.clock.Now());
+  EXPECT_EQ(json["stores"][0]["error"], "DATABASE ERROR: " + why);
+  EXPECT_EQ(json["healthy"], false);
+  const nlohmann::json alert = nlohmann::json::parse(
+      AlertMessage({health, "unreachable", true}, session.env.Alerts, "t", "t", "HQ"));
+  EXPECT_EQ(alert["message"],
+            "Main Street [" + store1 + "]: cannot be posted to: DATABASE ERROR: " + why);
+  EXPECT_EQ(alert["figures"]["error"], "DATABASE ERROR: " + why);
+
+  refuse_writes = false;
+  Cycle();
+  EXPECT_EQ(Summary()[0],
+            "Summary [" + store1 + "] Main Street : claimed 1, done 1, failed 0, N seconds");
+  EXPECT_TRUE(Store(0).clean);
+  EXPECT_EQ(Store(0).queue.waiting, 0);
 }
 
 }  // namespace

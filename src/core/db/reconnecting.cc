@@ -29,6 +29,10 @@ auto ReconnectingConnection::Watch(Fn fn) -> decltype(fn()) {
       ++faults_.transient;
       faults_.last_transient = e.what();
     }
+    if (e.store_fault()) {
+      ++faults_.store;
+      faults_.last_store = e.what();
+    }
     if (e.connection_lost()) broken_ = true;
     throw;
   }
@@ -73,19 +77,31 @@ void ReconnectingConnection::Begin() { BeginWith(&Connection::Begin); }
 
 void ReconnectingConnection::BeginUnsynced() { BeginWith(&Connection::BeginUnsynced); }
 
+// A commit that fails may leave the transaction open (SQLite keeps it after
+// a full disk): the caller then rolls it back.
 void ReconnectingConnection::Commit() {
   Watch([&] {
     const bool open = in_transaction_;
     in_transaction_ = false;
     if (open && broken_) throw TransactionGone();
-    inner_->Commit();
+    try {
+      inner_->Commit();
+    } catch (const DbError& e) {
+      in_transaction_ = !e.connection_lost() && inner_->InTransaction();
+      throw;
+    }
   });
 }
 
 void ReconnectingConnection::Rollback() {
   in_transaction_ = false;
   if (broken_) return;
-  Watch([&] { inner_->Rollback(); });
+  try {
+    Watch([&] { inner_->Rollback(); });
+  } catch (const DbError&) {
+    broken_ = true;
+    throw;
+  }
 }
 
 void ReconnectingConnection::Execute(const std::string& batch) {

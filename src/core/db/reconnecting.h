@@ -12,8 +12,15 @@
 // database as unreachable until a connect succeeds.
 //
 // Every transient error that passes through (DbError::transient()) is counted
-// in `faults`, so a caller whose routine turned a database error into a
-// message of its own can still tell a passing fault from a data error.
+// in `faults`, and so is every store error (DbError::store_fault(): a full
+// disk or log, an I/O error), so a caller whose routine turned a database
+// error into a message of its own can still tell a passing fault or a fault
+// of the database itself from a data error.
+//
+// A transaction whose rollback fails (the disk that refused its work may
+// refuse the rollback too) is not left open on the link: the connection is
+// marked broken, so the next unit of work closes it and connects again, and
+// no later Begin meets a transaction still open.
 // `faults` is not owned and must outlive the connection.
 #ifndef HALHQ_CORE_DB_RECONNECTING_H_
 #define HALHQ_CORE_DB_RECONNECTING_H_
@@ -33,6 +40,8 @@ struct LinkFaults {
   int transient = 0;           // transient errors raised so far
   std::string last_transient;  // the latest one's message
   bool unreachable = false;    // the latest reconnect gave up; cleared by a connect
+  int store = 0;               // store errors raised so far
+  std::string last_store;      // the latest one's message
 };
 
 using ReconnectDelays = std::vector<std::chrono::milliseconds>;
@@ -55,7 +64,8 @@ class ReconnectingConnection : public Connection {
   void BeginUnsynced() override;
   void Commit() override;
   // After a lost link there is nothing left to roll back: the server ended
-  // the transaction when the link went.
+  // the transaction when the link went. A rollback that fails throws its
+  // error and leaves the link to be replaced before the next unit of work.
   void Rollback() override;
   bool InTransaction() const override { return in_transaction_; }
   void Execute(const std::string& batch) override;

@@ -2,16 +2,29 @@
 
 #include <sqlext.h>
 
+#include "core/db/sqlite/session.h"
+
 namespace halhq::db::odbc {
+namespace {
+
+// SQL Server's native errors of a database that cannot take work: its log
+// is full (9002), a filegroup is full (1105), no page could be allocated for
+// want of disk space (1101).
+bool SqlServerStoreFault(long native) {
+  return native == 9002 || native == 1105 || native == 1101;
+}
+
+}  // namespace
 
 DbFault ClassifyDiagnostic(const std::string& sqlstate, long native, OdbcEngine engine) {
   if (sqlstate.rfind("08", 0) == 0) return DbFault::kConnectionLost;
   if (sqlstate == "HYT00" || sqlstate == "HYT01" || sqlstate == "40001") {
     return DbFault::kTransient;
   }
-  const bool busy = engine == OdbcEngine::kSqlServer ? native == 1205 || native == 1222
-                                                     : native == 5 || native == 6;
-  return busy ? DbFault::kTransient : DbFault::kData;
+  // The SQLite driver gives SQLite's own result code as the native error.
+  if (engine == OdbcEngine::kSqlite) return sqlite::SqliteFault(static_cast<int>(native));
+  if (native == 1205 || native == 1222) return DbFault::kTransient;
+  return SqlServerStoreFault(native) ? DbFault::kStore : DbFault::kData;
 }
 
 namespace {

@@ -22,14 +22,18 @@ enum class OdbcEngine { kSqlServer, kSqlite };
 //   40001 (serialization failure, a deadlock victim)               transient
 //   SQL Server 1205 (deadlock victim), 1222 (lock request time-out) transient
 //   SQLite 5 (busy), 6 (locked), after the driver's wait           transient
+//   SQL Server 9002 (log full), 1105 (filegroup full),
+//     1101 (no page for want of disk space)                        store
+//   SQLite 13 (full), 10 (I/O error), 8 (read-only), 14 (cannot
+//     open), 3 (permission), 11 (damaged file)                      store
 //   anything else                                                   data error
 DbFault ClassifyDiagnostic(const std::string& sqlstate, long native,
                            OdbcEngine engine = OdbcEngine::kSqlServer);
 
 // Throws DbError with every diagnostic record of `handle` (of `type`);
 // `context` stands in when the driver gives none. The error's fault is the
-// gravest of its records' (a lost link before a transient error before a
-// data error).
+// gravest of its records' (a lost link before a store error before a
+// transient error before a data error).
 [[noreturn]] void ThrowDiagnostics(SQLSMALLINT type, SQLHANDLE handle, const std::string& context,
                                    OdbcEngine engine = OdbcEngine::kSqlServer);
 

@@ -118,11 +118,28 @@ SqliteConnection::~SqliteConnection() {
 }
 
 // Busy and locked (another connection holds the file or the table past the
-// busy wait) pass: the same work may succeed later.
+// busy wait) pass: the same work may succeed later. A full disk, an I/O
+// error, a file that may not be written or opened (its journal, its log) and
+// a damaged file are the store's: no other work would fare better.
+DbFault SqliteFault(int result_code) {
+  switch (result_code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbFault::kTransient;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+      return DbFault::kStore;
+    default:
+      return DbFault::kData;
+  }
+}
+
 void SqliteConnection::Fail() const {
-  const int code = sqlite3_errcode(db_) & 0xff;
-  const bool transient = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-  throw DbError(sqlite3_errmsg(db_), transient ? DbFault::kTransient : DbFault::kData);
+  throw DbError(sqlite3_errmsg(db_), SqliteFault(sqlite3_extended_errcode(db_)));
 }
 
 // A file deleted or replaced (a store restored from a backup) while this
