@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"InAComment",
                  "SELECT [Name] FROM DEBMaster -- \0\nWHERE [A] = '1'"s,
                  kNul + "DEBMaster, outside a value (statement 1)"},
+        TextCase{"NulAsTheLastByteAfterALongRun",
+                 "UPDATE T SET [A] = '0123456789abcdef0123456789abcdef\0"s,
+                 kNul + "T.A (statement 1)"},
         TextCase{"ThirdStatementOfABatch",
                  "INSERT INTO A ( [X] ) VALUES ( '1') ;\nINSERT INTO B ( [Y] ) "
                  "VALUES ( '2') ;\n"

@@ -1,6 +1,8 @@
 #include "core/db/odbc/text_check.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +48,18 @@ size_t Utf8Length(std::string_view text, size_t at) {
 // The offset of the first byte the driver cannot send, with its fault in
 // *fault; the text's size when there is none.
 size_t FirstFault(std::string_view sql, Fault* fault) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
   for (size_t i = 0; i < sql.size();) {
+    // Eight bytes at a time while they are ASCII without a NUL: no high bit
+    // set, and no byte that borrows when one is taken from each.
+    uint64_t eight;
+    if (i + 8 <= sql.size()) {
+      std::memcpy(&eight, sql.data() + i, 8);
+      if (((eight | ((eight - kOnes) & ~eight)) & kHighs) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char c = static_cast<unsigned char>(sql[i]);
     if (c == 0) {
       *fault = Fault::kNul;
