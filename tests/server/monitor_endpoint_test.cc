@@ -22,6 +22,7 @@
 #include "server/monitor_test_support.h"
 #include "server/server_controller.h"
 #include "server/status_command.h"
+#include "support/non_utf8_text.h"
 #include "support/recording_operator.h"
 
 namespace halhq {
@@ -31,6 +32,9 @@ using testing::FindProgram;
 using testing::FreePort;
 using testing::HealthFixture;
 using testing::MetricsValues;
+using testing::NonUtf8AsWritten;
+using testing::NonUtf8Sql;
+using testing::OnTestServer;
 using testing::RecordingOperator;
 using testing::RunProgram;
 using testing::TrigRow;
@@ -200,6 +204,55 @@ TEST_F(MonitorEndpointTest, MetricsAfterACycleAreTheDatabasesCounts) {
   EXPECT_EQ(RunProgram(promtool + " check metrics < " + file, &output), 0)
       << output;
   EXPECT_EQ(output, "");
+}
+
+// A store's texts that are not UTF-8 or hold the format's own characters:
+// a trigger type (a label of /metrics), a database name (on SQLite a file
+// name) and a log-in row (the reason /health gives). /metrics writes U+FFFD
+// and escapes, promtool accepts it; /health is JSON with U+FFFD.
+TEST_F(MonitorEndpointTest, TextsThatAreNotUtf8InMetricsAndHealth) {
+  const std::string main = OnTestServer() ? "store1.db" : "store\xC3(.db";
+  f.AddService({"01", "001", "Main Street", main});
+  f.AddService({"02", "001", "Harbour", "store2.db"});
+  f.Exec("store2.db", "UPDATE SysUser SET [UserGroup] = " + NonUtf8Sql());
+  AddTrigger(main, "0", "POSXXX", "08:00:00");
+  AddTrigger(main, "0", "POSXXX", "08:00:00");
+  f.Exec(main, "UPDATE SvrHQTrig SET [TxTp] = " + NonUtf8Sql() + " WHERE [RecID] = 1");
+  f.Exec(main, "UPDATE SvrHQTrig SET [TxTp] = 'A\"\\\n' WHERE [RecID] = 2");
+  StartUp();
+  ASSERT_TRUE(controller->MainTimerTimer());
+
+  httplib::Result metrics = Get("/metrics");
+  ASSERT_TRUE(metrics);
+  const std::string labels =
+      OnTestServer() ? Labels(main) : "store=\"store\xEF\xBF\xBD(.db\",company=\"01\",branch=\"001\"";
+  const std::map<std::string, double> m = MetricsValues(metrics->body);
+  EXPECT_EQ(m.count("halhq_store_triggers_finished_total{" + labels + ",type=\"" +
+                    NonUtf8AsWritten() + "\",status=\"done\"}"),
+            1u)
+      << metrics->body;
+  EXPECT_EQ(m.count("halhq_store_triggers_finished_total{" + labels +
+                    ",type=\"A\\\"\\\\\\n\",status=\"done\"}"),
+            1u)
+      << metrics->body;
+  const std::string promtool = FindProgram("promtool");
+  if (!promtool.empty()) {
+    const std::string file = f.dir.File("metrics.txt");
+    std::ofstream(file) << metrics->body;
+    std::string output;
+    EXPECT_EQ(RunProgram(promtool + " check metrics < " + file, &output), 0) << output;
+    EXPECT_EQ(output, "");
+  }
+
+  httplib::Result health = Get("/health");
+  ASSERT_TRUE(health);
+  const nlohmann::json body = nlohmann::json::parse(health->body);
+  ASSERT_EQ(body["stores"].size(), 2u);
+  EXPECT_EQ(body["stores"][1]["error"], "log-in failed: User Group : [02] " +
+                                            NonUtf8AsWritten() +
+                                            " for User : SYSTEM WAS NOT FOUND");
+  if (!OnTestServer()) EXPECT_EQ(body["stores"][0]["database"], "store\xEF\xBF\xBD(.db");
+  if (promtool.empty()) GTEST_SKIP() << "promtool is not installed (Debian's prometheus package)";
 }
 
 TEST_F(MonitorEndpointTest, HealthIsStartingThenOkThenStaleWhenCyclesStop) {
