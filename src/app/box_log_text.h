@@ -16,7 +16,8 @@
 namespace halhq::app {
 
 // The text with its line breaks (CR, LF) turned into " | ", blank lines
-// dropped: a box's text on one log line.
+// dropped: a box's text on one log line. Other control characters stay for
+// the log line's escape (core/log.h).
 std::string OneLine(const std::string& text);
 
 std::string ErrorBoxText(const std::string& text);

@@ -28,13 +28,7 @@ std::vector<std::string> JournalFields(const LogEntry& entry) {
 }
 
 std::string PrefixedLine(const LogEntry& entry) {
-  const std::string prefix = "<" + std::to_string(static_cast<int>(entry.priority)) + ">";
-  std::string text = prefix;
-  for (char c : entry.line) {
-    text += c;
-    if (c == '\n') text += prefix;
-  }
-  return text;
+  return "<" + std::to_string(static_cast<int>(entry.priority)) + ">" + entry.line;
 }
 
 JournalWriter::JournalWriter(std::ostream& fallback, const std::string& socket)

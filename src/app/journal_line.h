@@ -34,8 +34,8 @@ bool IsJournalStream(int fd, const char* journal_stream);
 // STORE, TXTP, RECID where the line concerns one.
 std::vector<std::string> JournalFields(const LogEntry& entry);
 
-// "<N>" + the line, N its priority; a line holding line breaks (a database's
-// message) has the prefix after each, since the stream makes each an entry.
+// "<N>" + the line, N its priority. The line holds no line break (its text
+// is escaped, core/log.h), so the stream makes it one entry.
 std::string PrefixedLine(const LogEntry& entry);
 
 // Sends entries to the journal; `fallback` (the journal's stream, standard

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/escaped_text.h"
+
 namespace halhq {
 namespace {
 
@@ -18,7 +20,7 @@ std::string FormatLogLine(const LocalTime& now, const std::string& text, int lev
   const char* level_mark = level == 1 ? "? " : level == 2 ? "! " : " ";
   const char* direction_mark = direction == 1 ? "<- " : direction == 2 ? "-> " : " ";
   return fmt::format("{}{}[{:02d}/{:02d}-{}]  {}", level_mark, direction_mark, now.month,
-                     now.day, TimeText(now), text);
+                     now.day, TimeText(now), EscapedText(text));
 }
 
 void LogLine(Session& session, const std::string& text, int level, int direction) {
@@ -37,7 +39,7 @@ void MarkStoreBusy(Session& session) { session.log_scope.hold = false; }
 
 StoreLogScope::StoreLogScope(Session& session, const std::string& store, bool hold)
     : session_(session), earlier_(session.log_scope) {
-  session_.log_scope = LogScope{store, "", 0, hold, false};
+  session_.log_scope = LogScope{EscapedText(store), "", 0, hold, false};
 }
 
 void StoreLogScope::MarkIdle() {
@@ -46,7 +48,7 @@ void StoreLogScope::MarkIdle() {
 
 TriggerLogScope::TriggerLogScope(Session& session, const std::string& txtp, long long recid)
     : session_(session) {
-  session_.log_scope.txtp = txtp;
+  session_.log_scope.txtp = EscapedText(txtp);
   session_.log_scope.recid = recid;
 }
 

@@ -3,9 +3,19 @@
 //   "  [02/03-09:05:07]  Connecting to Halcyon Common"
 // Levels: 0 " ", 1 "? ", 2 "! ". Directions: 0 " ", 1 "<- ", 2 "-> ".
 //
+// The text is written escaped (core/escaped_text.h): a line break, another
+// control character or a byte that is not UTF-8, whether from a till's data
+// or a database's message, shows as \n, \r, \x1B, \xFF, ... So one line
+// logged is one line in the window, the log file, standard output and the
+// journal, and no text can forge a line of its own:
+//   "SQL Error reading HQSvrTrig on [hq1] store1\rno such table: SvrHQTrig"
+// is logged as
+//   "  [02/03-09:05:07]  SQL Error reading HQSvrTrig on [hq1] store1\\rno such table: SvrHQTrig"
+//
 // Each line goes to the operator with its priority (info unless the caller
 // says otherwise) and the store and trigger of session.log_scope, which the
-// cycle and the dispatcher set through the scopes below.
+// cycle and the dispatcher set through the scopes below (their store and
+// transaction type escaped as the text is).
 #ifndef HALHQ_CORE_LOG_H_
 #define HALHQ_CORE_LOG_H_
 

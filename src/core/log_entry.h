@@ -37,7 +37,7 @@ struct LogEntry {
            LogScope line_scope = {})
       : line(std::move(line_text)), priority(line_priority), scope(std::move(line_scope)) {}
 
-  std::string line;  // the finished line, stamp included
+  std::string line;  // the finished line, stamp included, its text escaped (core/log.h)
   LogPriority priority;
   LogScope scope;
 };

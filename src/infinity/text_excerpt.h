@@ -5,12 +5,12 @@
 //   TextExcerpt("line 1\r\nbad \xff byte", 4096) == "line 1\\r\\nbad \\xFF byte"
 //   TextExcerpt(five_megabytes, 4096)            == "<first 4096 bytes> ...[cut: 5242880 bytes]"
 //
-// Control characters (below 32, 127 and U+0080 to U+009F) are written as
-// \r, \n, \t, \xHH or \uHHHH; a byte that is not part of a valid UTF-8
-// character as \xHH. A backslash stays as it is, so an excerpt of an excerpt
-// is the same text. The excerpt holds at most `max_bytes` bytes of this form
-// (never splitting a character or an escape); when the text is longer it
-// ends with " ...[cut: N bytes]", N the length of the whole text.
+// The text is escaped as a log line's (core/escaped_text.h): control
+// characters as \r, \n, \t, \xHH or \uHHHH, a byte that is not part of a
+// valid UTF-8 character as \xHH, a backslash as it is, so an excerpt of an
+// excerpt is the same text. The excerpt holds at most `max_bytes` bytes of
+// this form (never splitting a character or an escape); when the text is
+// longer it ends with " ...[cut: N bytes]", N the length of the whole text.
 #ifndef HALHQ_INFINITY_TEXT_EXCERPT_H_
 #define HALHQ_INFINITY_TEXT_EXCERPT_H_
 

@@ -1,5 +1,6 @@
 // The operator of the command-line tools: log lines and boxes of the routines
-// they call become lines on a stream (standard error); a question is never
+// they call become lines on a stream (standard error), a box's text on one
+// line and escaped as a log line's text (core/log.h); a question is never
 // asked (it answers No); waiting sleeps.
 #ifndef HALHQ_SERVER_STREAM_OPERATOR_H_
 #define HALHQ_SERVER_STREAM_OPERATOR_H_

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <csignal>
@@ -61,6 +62,64 @@ TEST_F(HeadlessRunnerTest, OnceProcessesEveryServiceAndExitsZero) {
   EXPECT_EQ(LogFile(), out.str());
   db::ResultSet rs = f.Db("store1.db").Query("SELECT [Status] FROM SvrHQTrig");
   EXPECT_EQ(rs.AsString(0, "Status"), "9");
+}
+
+// The texts of the lines of `out`, each checked to begin with a log line's
+// marks and stamp (after the journal's "<N>" when `journal`).
+std::vector<std::string> LineTexts(const std::string& out, bool journal) {
+  static const std::regex head("^(<[0-9]>)?( |\\? |! )( |<- |-> )\\[03/02-08:04:09\\]  ");
+  std::vector<std::string> texts;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(line, m, head)) << line;
+    EXPECT_EQ(m[1].matched, journal) << line;
+    texts.push_back(m.suffix());
+  }
+  return texts;
+}
+
+// A till's DocNo holding a line feed (or ESC and CR) and a fake Summary:
+// each log line of the cycle is one line on standard output, in the log file
+// and in what goes to the journal (here its stream, the socket being absent).
+TEST_F(HeadlessRunnerTest, ADocNoCannotForgeALine) {
+  f.AddService({"01", "001", "Main Street", "store1.db"});
+  // A DocNo holds 20 characters: enough to start a line that reads as the
+  // summary, or to move a terminal's cursor back over the line before.
+  const std::string forged_lf = "V1\nSummary [forged]";
+  const std::string forged_esc = "V2\x1b[1A\rSummary [ok]";  // cursor up, to the line's start
+  std::string file_lines;  // what the log file holds after each run
+  for (const bool journal : {false, true}) {
+    SCOPED_TRACE(journal ? "to the journal" : "to standard output");
+    f.Exec("store1.db",
+           "INSERT INTO SvrHQTrig ([CO], [Branch], [TxTp], [Status], [DocNo]) VALUES "
+           "('01', '001', 'POSVDS', '0', '" + forged_lf + "'), "
+           "('01', '001', 'POSVDS', '0', '" + forged_esc + "')");
+    std::ostringstream run_out;
+    EXPECT_EQ(RunHeadless(f.Options(), /*once=*/true, run_out, f.clock, {}, journal), kExitOk);
+    EXPECT_EQ(run_out.str().find_first_of("\r\x1b"), std::string::npos);
+    const std::vector<std::string> texts = LineTexts(run_out.str(), journal);
+    auto lines_holding = [&](const std::string& part) {
+      return std::count_if(texts.begin(), texts.end(), [&](const std::string& text) {
+        return text.find(part) != std::string::npos;
+      });
+    };
+    // The trigger's line and its DONE line hold the DocNo, escaped.
+    EXPECT_EQ(lines_holding(" - [POSVDS] -  V1\\nSummary [forged]"), 2);
+    EXPECT_EQ(lines_holding(" - [POSVDS] -  V2\\x1B[1A\\rSummary [ok]"), 2);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.rfind("Summary [", 0) == 0; }),
+              1);
+    // The file has the lines without the journal's priority.
+    file_lines += std::regex_replace(run_out.str(), std::regex("(^|\n)<[0-9]>"), "$1");
+  }
+  EXPECT_EQ(LogFile(), file_lines);
+  // What the till wrote stays as it is in its row.
+  db::ResultSet rs = f.Db("store1.db").Query(
+      "SELECT [DocNo], [Status] FROM SvrHQTrig WHERE [DocNo] LIKE 'V1%' ORDER BY [RecID]");
+  ASSERT_EQ(rs.RecordCount(), 2u);
+  EXPECT_EQ(rs.AsString(0, "DocNo"), forged_lf);
+  EXPECT_EQ(rs.AsString(1, "Status"), "9");
 }
 
 TEST_F(HeadlessRunnerTest, OnceWithAnUnreachableServiceExitsNonZero) {

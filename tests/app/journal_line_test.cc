@@ -12,12 +12,15 @@
 #include <sstream>
 
 #include "app/idle_store_lines.h"
+#include "core/log.h"
 #include "support/temp_dir.h"
 
 namespace halhq::app {
 namespace {
 
 using halhq::testing::TempDir;
+
+const LocalTime kStamp{2025, 3, 2, 8, 4, 9};
 
 TEST(JournalLineTest, TheStreamIsTheJournalsOnlyWhenDeviceAndInodeMatch) {
   TempDir dir;
@@ -52,10 +55,17 @@ TEST(JournalLineTest, FieldsNameTheStoreAndTriggerWhereTheLineConcernsOne) {
        {"MESSAGE=" + line, "PRIORITY=4", "SYSLOG_IDENTIFIER=halHQServer", "STORE=store01.db",
         "TXTP=POSCSH", "RECID=4711"},
        "<4>" + line},
-      {{line + "\n[FreeTDS][SQL Server]Unable to connect", LogPriority::kErr},
-       {"MESSAGE=" + line + "\n[FreeTDS][SQL Server]Unable to connect", "PRIORITY=3",
+      // A database's message after a line break, a till's DocNo forging a
+      // line, a byte that is not UTF-8: each entry stays one line.
+      {{FormatLogLine(kStamp, "Failed\r\n[FreeTDS][SQL Server]Unable to connect"),
+        LogPriority::kErr},
+       {"MESSAGE=  [03/02-08:04:09]  Failed\\r\\n[FreeTDS][SQL Server]Unable to connect",
+        "PRIORITY=3", "SYSLOG_IDENTIFIER=halHQServer"},
+       "<3>  [03/02-08:04:09]  Failed\\r\\n[FreeTDS][SQL Server]Unable to connect"},
+      {{FormatLogLine(kStamp, "D1\n  [03/02-08:04:09]  Summary \xff")},
+       {"MESSAGE=  [03/02-08:04:09]  D1\\n  [03/02-08:04:09]  Summary \\xFF", "PRIORITY=6",
         "SYSLOG_IDENTIFIER=halHQServer"},
-       "<3>" + line + "\n<3>[FreeTDS][SQL Server]Unable to connect"},
+       "<6>  [03/02-08:04:09]  D1\\n  [03/02-08:04:09]  Summary \\xFF"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JournalFields(c.entry), c.fields);

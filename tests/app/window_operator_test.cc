@@ -17,6 +17,7 @@
 #include "app/system_error_window.h"
 #include "app/system_prompt_window.h"
 #include "app/window_test_app.h"
+#include "core/log.h"
 
 namespace halhq::app {
 namespace {
@@ -46,6 +47,21 @@ TEST_F(WindowOperatorTest, LogPageKeepsTheLastLinesOnly) {
   EXPECT_EQ(log.blockCount(), kMaxLogLines);
   EXPECT_EQ(log.document()->firstBlock().text(), "line 11");
   EXPECT_EQ(log.document()->lastBlock().text(), QString("line %1").arg(kMaxLogLines + 10));
+}
+
+// A line's text with line breaks and controls (a till's DocNo, a database's
+// message after a carriage return) is one line of the page, its breaks shown
+// as \n and \r.
+TEST_F(WindowOperatorTest, ALineWithBreaksIsOneLineOfThePage) {
+  Session session{ui, clock};
+  LogLine(session, "Branch [001] : 1/1 - [POSCSH] -  D1\n  [03/02-08:04:09]  Summary\x1b[2K");
+  LogLine(session, LogPriority::kErr, "SQL Error reading HQSvrTrig on [hq1] store1\rno such table");
+  ASSERT_EQ(log.blockCount(), 2);
+  EXPECT_EQ(log.document()->firstBlock().text().toStdString(),
+            "  [03/02-08:04:09]  Branch [001] : 1/1 - [POSCSH] -  D1\\n  [03/02-08:04:09]  "
+            "Summary\\x1B[2K");
+  EXPECT_EQ(log.document()->lastBlock().text().toStdString(),
+            "  [03/02-08:04:09]  SQL Error reading HQSvrTrig on [hq1] store1\\rno such table");
 }
 
 TEST_F(WindowOperatorTest, WaitKeepsTheWindowEventsRunning) {

@@ -21,6 +21,41 @@ TEST(LogLineTest, FormatsStampAndMarks) {
   EXPECT_EQ(FormatLogLine(t, "x", 1, 2), "? -> [02/03-09:05:07]  x");
 }
 
+// A till's text or a database's message cannot forge a line: its breaks and
+// other controls are escaped in the text, never in the marks and stamp.
+TEST(LogLineTest, TheTextIsEscapedOnItsOneLine) {
+  LocalTime t{2031, 2, 3, 9, 5, 7};
+  EXPECT_EQ(FormatLogLine(t, "[POSCSH] -  D1\n  [02/03-09:05:07]  Summary [s1] : claimed 0", 2),
+            "!  [02/03-09:05:07]  [POSCSH] -  D1\\n  [02/03-09:05:07]  Summary [s1] : claimed 0");
+  EXPECT_EQ(FormatLogLine(t, "SQL Error on [hq1] store1\rno such table: X \x1b[2J\xc3("),
+            "  [02/03-09:05:07]  SQL Error on [hq1] store1\\rno such table: X \\x1B[2J\\xC3(");
+  EXPECT_EQ(FormatLogLine(t, "Caf\xc3\xa9 M\xc3\xbcller \xe4\xb8\xad", 0, 2),
+            " -> [02/03-09:05:07]  Caf\xc3\xa9 M\xc3\xbcller \xe4\xb8\xad");
+}
+
+// The store and transaction type that go with a line (the journal's STORE and
+// TXTP) are escaped as its text is.
+TEST(LogLineTest, TheScopesStoreAndTransactionTypeAreEscaped) {
+  struct EntryOperator : testing::RecordingOperator {
+    void AppendEntry(const LogEntry& entry) override { entries.push_back(entry); }
+    std::vector<LogEntry> entries;
+  };
+  EntryOperator ui;
+  FixedClock clock{LocalTime{2025, 3, 2, 8, 4, 9}};
+  Session session{ui, clock};
+  {
+    StoreLogScope store(session, "store\n1.db", false);
+    TriggerLogScope trigger(session, "POS\x1b" "CSH\r", 7);
+    LogLine(session, LogPriority::kWarning, "failed");
+  }
+  ASSERT_EQ(ui.entries.size(), 1u);
+  EXPECT_EQ(ui.entries[0].line, "  [03/02-08:04:09]  failed");
+  EXPECT_EQ(ui.entries[0].scope.store, "store\\n1.db");
+  EXPECT_EQ(ui.entries[0].scope.txtp, "POS\\x1BCSH\\r");
+  EXPECT_EQ(ui.entries[0].scope.recid, 7);
+  EXPECT_EQ(session.log_scope.store, "");  // the scopes have ended
+}
+
 TEST(LogLineTest, GoesToOperatorAndLetsEventsRun) {
   SessionFixture f;
   LogLine(f.session, "Press Start to Begin Server");

@@ -266,7 +266,7 @@ TEST_F(DebtorMasterTest, FailedTransactionCountFailsTheDeletion) {
             InEngineWords(f_.company(), "SQL Error Reading DEBTxan : no such table: DEBTxan"));
   EXPECT_TRUE(f_.ui.Logged(InEngineWords(
       f_.company(),
-      "[SysHQ_DEBMaster - sud_Validate_Debtor] Error Reading DEBMASTER\rno such table: DEBTxan")));
+      "[SysHQ_DEBMaster - sud_Validate_Debtor] Error Reading DEBMASTER\\rno such table: DEBTxan")));
   EXPECT_EQ(f_.Count("DEBMaster", "[Account] = 'D1002' AND [Status] = 'X'"), "0");
   EXPECT_EQ(f_.Count("DEBMaster", "[Account] = 'D1002'"), "1");
 }

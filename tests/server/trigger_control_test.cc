@@ -325,8 +325,9 @@ TEST_F(TriggerQueueTest, HandlerThatLosesItsClaimLeavesTheRowToItsNewOwner) {
 TEST_F(TriggerQueueTest, ReadFailureIsLoggedAndNothingRuns) {
   f_.Exec("DROP TABLE SvrHQTrig");
   hq_ClaimTriggers(f_.session);
+  // The database's message follows a carriage return, written as \r on the line.
   EXPECT_TRUE(f_.ui.Logged(testing::InEngineWords(
-      f_.company(), "SQL Error reading HQSvrTrig on [demo] Store01\rno such table: SvrHQTrig")));
+      f_.company(), "SQL Error reading HQSvrTrig on [demo] Store01\\rno such table: SvrHQTrig")));
 }
 
 // Two server processes drain one company database; each trigger's posting
