@@ -167,8 +167,8 @@ std::string TextUpTo(std::string_view text, char stop, std::string_view mode) {
 std::string DateOnly(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
 double RoundDigits(int n, double x) {
-  int d = std::abs(n);
-  if (d > 20) d = 20;
+  // Compared before std::abs, which has no value for the smallest int.
+  const int d = n < -20 || n > 20 ? 20 : std::abs(n);
   // Writing with d decimals rounds the exact stored binary value, an exact
   // tie going to the even digit, as printf's "%.*f" does; multiplying by
   // 10^d first would round twice.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -159,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundDigitsTest,
                                            RoundCase{2, 0.375, 0.38}, RoundCase{-2, 1.005, 1.0},
                                            RoundCase{0, 2.5, 2.0}, RoundCase{0, 3.5, 4.0},
                                            RoundCase{2, -1.235, -1.24},
-                                           RoundCase{3, 115.0749, 115.075}));
+                                           RoundCase{3, 115.0749, 115.075},
+                                           RoundCase{std::numeric_limits<int>::min(), 1.0 / 3,
+                                                     1.0 / 3}));
 
 // The rule written with printf: the stored value written with the digits'
 // decimals and read back.
