@@ -2,12 +2,12 @@
 // is posted once without a fault for the reference books, then, for every N
 // from 1 to the number of writes (or syncs) that run made, a fresh copy of
 // the day is worked by one server whose store's disk fails from the Nth
-// write (full, or an I/O error) or sync (an I/O error) on. The cycle that
-// meets the fault says so in the store's summary and fails no document for
-// it; once the disk is back, the next cycle of the same server (its
-// connections kept) leaves the books of the reference run: the same rows and
-// sums, every trigger ending as it ended there, nothing left claimed, no
-// document posted twice.
+// write (full, or an I/O error) or sync (an I/O error) on. A cycle that the
+// fault leaves with work undone says why in the store's summary and fails
+// no document for it; once the disk is back, the next cycle of the same
+// server (its connections kept) leaves the books of the reference run: the
+// same rows and sums, every trigger ending as it ended there, nothing left
+// claimed, no document posted twice.
 //
 // A case that goes wrong is listed with its N and what was wrong, all of
 // them in one failure per fault, so a run shows the whole sweep.
@@ -79,13 +79,26 @@ std::string FirstLines(const std::vector<std::string>& lines, size_t count,
   return text;
 }
 
+// "6-65, 70, 72-80": the numbers of `ns` (ascending) as ranges.
+std::string Ranges(const std::vector<int>& ns) {
+  std::string text;
+  for (size_t i = 0; i < ns.size();) {
+    size_t j = i;
+    while (j + 1 < ns.size() && ns[j + 1] == ns[j] + 1) ++j;
+    text += (text.empty() ? "" : ", ") + std::to_string(ns[i]) +
+            (j > i ? "-" + std::to_string(ns[j]) : "");
+    i = j + 1;
+  }
+  return text;
+}
+
 class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
  protected:
   void SetUp() override {
     SKIP_ON_TEST_SERVER("the fault layer sits under SQLite's files");
     demo_.folder = dir_.File("day");
     demo_.stores = 1;
-    demo_.documents = 2;
+    demo_.documents = 5;  // cash sales, a cash refund, an account sale and its return
     demo::BuildDemo(demo_, clock_);
     fs::copy(demo_.folder, dir_.File("pristine"));
     store_ = fs::path(demo_.folder) / "store01.db";
@@ -138,17 +151,19 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
     std::string wrong;
     disk.Arm(GetParam(), n);
     const StoreCycle& faulted = server.Cycle();
-    const bool hit = disk.Failed() > 0;
+    if (disk.Failed() > 0) ++*fired;
     disk.Disarm();
-    if (hit) {
-      ++*fired;
+    // A cycle that left work undone says why. (SQLite keeps some faults to
+    // itself: a checkpoint when the last connection closes fails unseen,
+    // and the log it leaves is checkpointed by the next connection.)
+    if (faulted.done + faulted.failed < reference_finished_) {
       const std::string summary =
           std::string("DATABASE ERROR: ") +
           (GetParam() == DiskFault::kFull ? "database or disk is full" : "disk I/O error");
       if (!SummarySays(server.ui, summary)) {
-        wrong += "the summary does not say \"" + summary + "\"; ";
+        wrong += "work left undone, and the summary does not say \"" + summary + "\"; ";
       }
-      if (faulted.clean) wrong += "the faulted cycle counts as clean; ";
+      if (faulted.clean) wrong += "work left undone, and the cycle counts as clean; ";
     }
     server.Cycle();
     const std::string after_one = WhatIsWrong(reference);
@@ -170,6 +185,7 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
   FixedClock clock_{LocalTime{2026, 12, 16, 5, 30, 0}};
   demo::DemoOptions demo_;
   fs::path store_;
+  int reference_finished_ = 0;  // triggers the reference cycle finished ("9" or "2")
 };
 
 TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
@@ -188,16 +204,20 @@ TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
     calls = Calls(disk) - before;
     ASSERT_TRUE(cycle.clean) << cycle.error;
     ASSERT_GT(cycle.done, 0);
+    reference_finished_ = cycle.done + cycle.failed;
   }
   const fault::LedgerFingerprint reference = Books();
   ASSERT_TRUE(Problems().empty()) << FirstLines(Problems(), 10);
   ASSERT_GT(calls, 0);
 
   std::vector<std::string> failures;
+  std::vector<int> failed_ns;
   int fired = 0;
   for (int n = 1; n <= calls; ++n) {
     const std::string wrong = RunCase(disk, n, reference, &fired);
-    if (!wrong.empty()) failures.push_back("N=" + std::to_string(n) + ": " + wrong);
+    if (wrong.empty()) continue;
+    failures.push_back("N=" + std::to_string(n) + ": " + wrong);
+    failed_ns.push_back(n);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -207,8 +227,9 @@ TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
   RecordProperty("seconds", std::to_string(seconds));
   // Every N up to the reference's count is met by the faulted cycle.
   EXPECT_EQ(fired, calls);
-  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << calls << " cases went wrong:\n"
-                                << FirstLines(failures, 60, "\n");
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << calls
+                                << " cases went wrong, N = " << Ranges(failed_ns) << ":\n"
+                                << FirstLines(failures, 30, "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFaultSweepTest,
