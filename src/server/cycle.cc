@@ -10,6 +10,7 @@
 #include "server/cycle_summary.h"
 #include "server/monitor_publish.h"
 #include "server/service_selection.h"
+#include "server/store_errors_file.h"
 #include "server/store_health.h"
 #include "server/store_login_check.h"
 
@@ -152,6 +153,14 @@ bool Process_Services(Session& session, ServerFields& fields, const CycleSteps& 
   if (monitor) {
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - cycle_started;
     monitor->EndCycle(cycles, spent.count(), session.clock.Now());
+  }
+  if (!session.env.ExePath.empty()) {
+    const LocalTime now = session.clock.Now();
+    const std::string error =
+        NoteStoreErrors(session.env.ExePath + kStoreErrorsFileName,
+                        {rows.begin(), rows.begin() + count}, cycles,
+                        DateText(now) + " " + TimeText(now));
+    if (!error.empty()) LogLine(session, LogPriority::kWarning, "Store errors: " + error);
   }
   LogCycleSummary(session, fields);
   return true;

@@ -14,6 +14,7 @@
 #include "server/running_server.h"
 #include "server/service_lookup.h"
 #include "server/store_check.h"
+#include "server/store_errors_file.h"
 #include "server/store_login_check.h"
 #include "server/stream_operator.h"
 #include "server/tool_options.h"
@@ -32,7 +33,9 @@ constexpr const char* kUsage =
     "                    [--recid N] [--type TXTP] [--since yyyy/mm/dd] [--yes]\n"
     "\n"
     "  One line per store of the category (default ALL): reachable (connected\n"
-    "  and the server's log-in accepted; else why not), triggers\n"
+    "  and the server's log-in accepted, and its database took the server's\n"
+    "  last pass of it; else why not, such as DATABASE ERROR: database or disk\n"
+    "  is full), triggers\n"
     "  waiting, claimed, failed (\"2\"), done today, age of the oldest waiting\n"
     "  trigger, loyalty triggers pending and failed (\"5\"), the last failure.\n"
     "  Then whether a server runs in the program folder (--home DIR as given\n"
@@ -115,13 +118,26 @@ struct StoreStatus {
 // The queue figures of every store, whether the server's log-in to it
 // succeeds (a store it cannot log in to counts as not reachable) and whether
 // it holds everything posting needs. The boxes and log lines of the log-in
-// are not printed: their reason is the store's error in the table.
-std::vector<StoreStatus> ReadHealth(Session& session, ServerFields& fields, std::ostream& sink) {
+// are not printed: their reason is the store's error in the table. A store
+// whose database refused the server's latest pass of it (`store_errors`, as
+// the server left them in its folder) counts as not reachable, with the
+// database's message: it still answers reads.
+std::vector<StoreStatus> ReadHealth(Session& session, ServerFields& fields,
+                                    const std::map<std::string, StoreError>& store_errors,
+                                    std::ostream& sink) {
   std::ostringstream quiet;
   std::streambuf* const shown = sink.rdbuf(quiet.rdbuf());
   std::vector<StoreStatus> rows;
   for (const StoreRow& service : Services(fields)) {
     StoreStatus s{ReadStoreHealth(service, session.clock), {}};
+    const auto refused =
+        store_errors.find(StoreErrorKey(service.DefCO, service.DefBranch, service.LocDBDBase));
+    if (s.health.reachable && refused != store_errors.end()) {
+      s.health.reachable = false;
+      s.health.store_fault = true;
+      s.health.error = "DATABASE ERROR: " + refused->second.error + " (the server's cycle of " +
+                       refused->second.time + ")";
+    }
     if (s.health.reachable) {
       std::string why = CheckStoreLogIn(session, service);
       if (!why.empty()) {
@@ -182,11 +198,12 @@ std::string ServerLine(const nlohmann::json& j, const std::string& config) {
 
 int ShowHealth(Session& session, ServerFields& fields, const Options& o, std::ostream& out,
                std::ostream& sink) {
-  const std::vector<StoreStatus> statuses = ReadHealth(session, fields, sink);
+  const std::string folder = ProgramFolder(ProgramFilePath(), o.home);
+  const std::vector<StoreStatus> statuses =
+      ReadHealth(session, fields, ReadStoreErrors(folder + kStoreErrorsFileName), sink);
   std::vector<StoreHealth> rows;
   for (const StoreStatus& s : statuses) rows.push_back(s.health);
   const AlertSettings& limits = session.env.Alerts;
-  const std::string folder = ProgramFolder(ProgramFilePath(), o.home);
   const nlohmann::json server = ServerJson(folder, session.env.ConfigFile);
   if (o.json) {
     nlohmann::json j = HealthJson(rows, limits, session.clock.Now());

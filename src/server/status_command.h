@@ -18,7 +18,10 @@
 // the exit status.
 //
 // A store counts as reachable when its database connects and the server's
-// log-in to it succeeds ("log-in failed: Password is INVALID" otherwise).
+// log-in to it succeeds ("log-in failed: Password is INVALID" otherwise), and
+// the server's latest pass of it did not end on an error of its database
+// (store_errors_file.h: "DATABASE ERROR: database or disk is full (the
+// server's cycle of 2025/03/02 08:04:09)").
 //
 // A reachable store is also checked for what posting needs (store_check.h);
 // one that lacks a piece is named below the table. The log-in's boxes are

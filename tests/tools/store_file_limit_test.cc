@@ -1,9 +1,10 @@
 // The server program on a store whose files cannot grow past a size (the
 // shell's file size limit: the write beyond it fails, and SQLite reports
 // "disk I/O error"): the store's pass ends at the document that met it, its
-// summary line says so, --once exits 2 (a store not processed) and nothing
-// is left claimed or failed; the next run, with room again, posts the rest,
-// and the books equal those of a day that never met the fault.
+// summary line says so, --once exits 2 (a store not processed), halhq-status
+// says it too, and nothing is left claimed or failed; the next run, with
+// room again, posts the rest, and the books equal those of a day that never
+// met the fault.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -75,6 +76,11 @@ class StoreFileLimitTest : public ::testing::Test {
     return Shell(command);
   }
 
+  ProgramRun Status(const std::string& name) {
+    return Shell(std::string(HALHQ_TOOLS_DIR) + "/halhq-status --config '" + Config(name) +
+                 "' --home '" + dir.File(name + "-home") + "'");
+  }
+
   static std::string Statuses(const std::string& store) {
     auto conn = db::sqlite::SqliteConnection::Open(store, SystemClock());
     db::ResultSet rs = conn->Query(
@@ -119,9 +125,20 @@ TEST_F(StoreFileLimitTest, FileThatCannotGrowEndsThePassAndTheNextRunPostsTheRes
   EXPECT_EQ(after_fault.find("P "), std::string::npos) << after_fault;
   EXPECT_EQ(after_fault.find("2 "), std::string::npos) << after_fault;
 
+  // The store still answers reads; the status tool tells what the server met.
+  const ProgramRun status = Status("full");
+  EXPECT_EQ(status.status, 2) << status.out;
+  const std::string row = LineWith(status.out, "Demo Store 1");
+  EXPECT_NE(row.find(" NO "), std::string::npos) << status.out;
+  EXPECT_NE(row.find("DATABASE ERROR: disk I/O error (the server's cycle of "), std::string::npos)
+      << status.out;
+
   const ProgramRun healed = Once("full");
   EXPECT_EQ(healed.status, 0) << healed.out;
   EXPECT_EQ(Statuses(full.store_paths[0]), "9 " + triggers);
+  const ProgramRun healthy = Status("full");
+  EXPECT_EQ(healthy.status, 0) << healthy.out;
+  EXPECT_EQ(healthy.out.find("DATABASE ERROR"), std::string::npos) << healthy.out;
   auto clean_store = db::sqlite::SqliteConnection::Open(clean.store_paths[0], SystemClock());
   auto full_store = db::sqlite::SqliteConnection::Open(full.store_paths[0], SystemClock());
   EXPECT_EQ(fault::FingerprintDifferences(fault::TakeFingerprint(*clean_store),
