@@ -6,8 +6,10 @@
 #include <functional>
 #include <utility>
 
+#include "core/json_text.h"
 #include "reconcile/reconciliation.h"
 #include "reconcile_fixture.h"
+#include "support/non_utf8_text.h"
 
 namespace halhq::testing {
 namespace {
@@ -38,6 +40,41 @@ TEST(ReconcileChecksTest, AnotherDayOrBranchHasNothingToReport) {
   f.Exec("DELETE FROM DEBTxan");
   EXPECT_TRUE(f.Differences("2025/03/01").empty());
   EXPECT_TRUE(reconcile::ReconcileDay(f.company(), "01", "002", kDemoDay)[0].rows.empty());
+}
+
+// A sale whose number is not UTF-8 posts as its twin with a plain number
+// does: the same rows. When its trigger is
+// then left failed with a message that is not UTF-8 either, the report of
+// the day is JSON with U+FFFD where the bad bytes were.
+TEST(ReconcileChecksTest, DocumentThatIsNotUtf8PostsAndIsReportedAsJson) {
+  ReconcileFixture f;
+  f.AddDocument(CashSale("GRBAD", {{"BREAD700", 1, 17.99}}));
+  f.AddDocument(CashSale("GROK", {{"BREAD700", 1, 17.99}}));
+  for (const char* table : {"DOCHeader", "DOCDetails", "DOCPayments", "SvrHQTrig"}) {
+    f.Exec(std::string("UPDATE ") + table + " SET [DocNo] = " + NonUtf8Sql() +
+           " WHERE [DocNo] = 'GRBAD'");
+  }
+  f.WorkQueue();
+  const std::string bad = "[DocNo] = " + NonUtf8Sql();
+  EXPECT_EQ(f.Count("SvrHQTrig", bad + " AND [Status] = '9'"), 1);
+  for (const char* table : {"DEBTxan", "STKTxan"}) {
+    EXPECT_GT(f.Count(table, bad), 0) << table;
+    EXPECT_EQ(f.Count(table, bad), f.Count(table, "[DocNo] = 'GROK'")) << table;
+  }
+  EXPECT_EQ(f.Differences(), std::vector<std::string>{});
+
+  f.Exec("UPDATE SvrHQTrig SET [Status] = '2', [ReturnMsg] = " + NonUtf8Sql() + " WHERE " + bad);
+  reconcile::StoreReconciliation store;
+  store.reachable = true;
+  store.checks = f.Reconcile();
+  const nlohmann::json report = nlohmann::json::parse(JsonText(reconcile::StoreJson(store), 2));
+  EXPECT_EQ(report["differences"], 1);
+  const nlohmann::json& unfinished = report["checks"][2];
+  EXPECT_EQ(unfinished["check"], reconcile::kUnfinishedTriggers);
+  ASSERT_EQ(unfinished["rows"].size(), 1u);
+  EXPECT_EQ(unfinished["rows"][0]["doc_no"], NonUtf8AsWritten());
+  EXPECT_EQ(unfinished["rows"][0]["message"], NonUtf8AsWritten());
+  EXPECT_EQ(unfinished["rows"][0]["problem"], "failed");
 }
 
 struct FaultCase {

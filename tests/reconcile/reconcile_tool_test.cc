@@ -118,6 +118,21 @@ TEST_F(ReconcileToolTest, DifferenceGivesOneAndNamesTheDocument) {
       << csv.out;
 }
 
+// A failed trigger whose number and message are not UTF-8 (the program
+// aborted on them): the report is JSON with U+FFFD where the bad byte was.
+TEST_F(ReconcileToolTest, TriggerThatIsNotUtf8IsReportedAsJson) {
+  ExecStore(0, "UPDATE SvrHQTrig SET [Status] = '2', [DocNo] = CAST(x'4752C328' AS TEXT), "
+               "[ReturnMsg] = CAST(x'4752C328' AS TEXT) WHERE [RecID] = 1");
+  ToolRun json = Reconcile("--date 2025/03/02 --store 01-001 --json");
+  EXPECT_EQ(json.status, 1) << json.out;
+  const nlohmann::json j = nlohmann::json::parse(json.out);
+  const nlohmann::json& unfinished = j["stores"][0]["checks"][2];
+  EXPECT_EQ(unfinished["check"], "unfinished_triggers");
+  ASSERT_EQ(unfinished["rows"].size(), 1u) << json.out;
+  EXPECT_EQ(unfinished["rows"][0]["doc_no"], "GR\xEF\xBF\xBD(");
+  EXPECT_EQ(unfinished["rows"][0]["message"], "GR\xEF\xBF\xBD(");
+}
+
 // Differences in one store and another unreachable: both bits (3).
 TEST_F(ReconcileToolTest, UnreachableStoreGivesTwoAndTheOthersAreReconciled) {
   db::sqlite::SqliteConnection::Open(layout_.common_path, clock_)
