@@ -9,9 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/db/sqlite/session.h"
 #include "support/temp_dir.h"
+#include "support/webhook_server.h"
 #include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
 #include "tools/demo/insert_row.h"
@@ -69,6 +71,13 @@ class ExitStatusTest : public ::testing::Test {
 
   void ExecStore(const std::string& sql) {
     db::sqlite::SqliteConnection::Open(layout.store_paths[0], SystemClock())->Execute(sql);
+  }
+
+  // The first row's `column` of a query on the store.
+  std::string StoreValue(const std::string& sql, const std::string& column) {
+    return db::sqlite::SqliteConnection::Open(layout.store_paths[0], SystemClock())
+        ->Query(sql)
+        .AsString(0, column);
   }
 
   std::string Server() const {
@@ -141,6 +150,61 @@ TEST_F(ExitStatusTest, EveryProgramFollowsTheScheme) {
       {status + " {config}", 1},
       {db + " check-store --all {config}", 1},
   });
+}
+
+// Bytes that are not UTF-8 in a store's data abort nothing (the JSON
+// writer threw on them): a log-in row that holds them makes the store
+// unreachable and says so in its alert; a sale whose number holds them
+// posts; a trigger holding them fails with its message. The server,
+// halhq-status --json and halhq-reconcile --json end with their usual
+// statuses, and their JSON holds U+FFFD where the bad bytes were.
+TEST_F(ExitStatusTest, DataThatIsNotUtf8AbortsNothing) {
+  testing::WebhookServer webhook;
+  std::ofstream(config, std::ios::app) << "[Alerts]\nWebhookURL=" << webhook.Url() << "\n";
+  const std::string once = Server() + " --once --config '" + config + "'";
+  const std::string status =
+      Tool("halhq-status") + " --config '" + config + "' --home '" + dir.File("home") + "' --json";
+  const std::string reconcile = Tool("halhq-reconcile") + " --config '" + config + "' --date " +
+                                DateText(SystemClock().Now()) + " --json";
+  const std::string group = "CAST(x'4752C328' AS TEXT)", doc_no = "CAST(x'4752C328' AS TEXT)",
+                    ghost = "CAST(x'FF' AS TEXT)";
+
+  ExecStore("UPDATE SysUser SET [UserGroup] = " + group);
+  EXPECT_EQ(Shell(once).status, 2);
+  const std::string reason =
+      "log-in failed: User Group : [01] GR\xEF\xBF\xBD( for User : SYSTEM WAS NOT FOUND";
+  ASSERT_EQ(webhook.Bodies().size(), 1u);
+  EXPECT_EQ(webhook.Bodies()[0]["figures"]["error"], reason);
+  ProgramRun run = Shell(status);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(nlohmann::json::parse(run.out)["stores"][0]["error"], reason);
+
+  ExecStore("UPDATE SysUser SET [UserGroup] = 'ADMIN'");
+  for (const char* table : {"DOCHeader", "DOCDetails", "DOCPayments", "SvrHQTrig"}) {
+    ExecStore(std::string("UPDATE ") + table + " SET [DocNo] = " + doc_no +
+              " WHERE [DocNo] = '001-00001'");
+  }
+  ExecStore(demo::InsertRow("SvrHQTrig", {{"Status", "0"}, {"CO", "01"}, {"Branch", "001"},
+                                          {"TxTp", "POSCSH"}, {"DocNo", "GHOST"},
+                                          {"CreateDate", DateText(SystemClock().Now())}}));
+  ExecStore("UPDATE SvrHQTrig SET [DocNo] = " + ghost + " WHERE [DocNo] = 'GHOST'");
+  EXPECT_EQ(Shell(once).status, 1);
+  EXPECT_EQ(StoreValue("SELECT [Status] FROM SvrHQTrig WHERE [TxTp] = 'POSCSH' AND [DocNo] = " +
+                           doc_no,
+                       "Status"),
+            "9");
+  EXPECT_EQ(StoreValue("SELECT [Status] FROM SvrHQTrig WHERE [DocNo] = " + ghost, "Status"), "2");
+  ASSERT_EQ(webhook.Bodies().size(), 2u);
+  EXPECT_EQ(webhook.Bodies()[1]["state"], "cleared");
+  run = Shell(status);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(run.out)["stores"][0]["failed"], 1);
+  run = Shell(reconcile);
+  EXPECT_EQ(run.status, 1) << run.out;
+  const nlohmann::json unfinished = nlohmann::json::parse(run.out)["stores"][0]["checks"][2];
+  ASSERT_EQ(unfinished["rows"].size(), 1u) << run.out;
+  EXPECT_EQ(unfinished["rows"][0]["doc_no"], "\xEF\xBF\xBD");
+  EXPECT_EQ(unfinished["rows"][0]["status"], "2");
 }
 
 TEST_F(ExitStatusTest, EveryHelpExitsZeroWithItsUsage) {
