@@ -20,6 +20,7 @@
 #define HALHQ_TESTS_SUPPORT_FAULT_VFS_H_
 
 #include <mutex>
+#include <ostream>
 #include <string>
 
 #include "support/shim_vfs.h"
@@ -36,6 +37,8 @@ enum class DiskFault {
 int FaultCode(DiskFault fault);
 // "Full", "WriteError", "SyncError": for test names and traces.
 const char* FaultName(DiskFault fault);
+// How a test's parameter prints.
+inline void PrintTo(DiskFault fault, std::ostream* out) { *out << FaultName(fault); }
 
 class FaultVfs {
  public:
