@@ -20,11 +20,14 @@
 #include "app/window_test_app.h"
 #include "server/health_fixture.h"
 #include "server/trigger_retry.h"
+#include "support/non_utf8_text.h"
 
 namespace halhq::app {
 namespace {
 
 using halhq::testing::HealthFixture;
+using halhq::testing::NonUtf8AsWritten;
+using halhq::testing::NonUtf8Sql;
 
 std::filesystem::path ArtefactFolder() {
   const char* folder = std::getenv("HALHQ_TEST_ARTEFACTS");
@@ -134,6 +137,20 @@ TEST_F(HealthPageTest, TableAfterACycleWithFailedRowsHighlighted) {
   std::filesystem::path file = ArtefactFolder() / "health_page.png";
   ASSERT_TRUE(shot.save(QString::fromStdString(file.string())));
   EXPECT_GT(std::filesystem::file_size(file), 0u);
+}
+
+// A store's texts that are not UTF-8 reach the page with U+FFFD for the bad
+// byte: a failed trigger's message, the reason of a log-in row that holds
+// them.
+TEST_F(HealthPageTest, TextsThatAreNotUtf8ShowTheReplacementCharacter) {
+  f.Exec("store1.db",
+         "UPDATE SvrHQTrig SET [ReturnMsg] = " + NonUtf8Sql() + " WHERE [RecID] = 4");
+  f.Exec("quay.db", "UPDATE SysUser SET [UserGroup] = " + NonUtf8Sql());
+  RunOneCycle();
+  EXPECT_EQ(Row(0)[11], QString::fromUtf8("2025/03/02 08:01:10 " + NonUtf8AsWritten()));
+  EXPECT_EQ(Row(2)[3], "NO");
+  EXPECT_EQ(Row(2)[11], QString::fromUtf8("log-in failed: User Group : [03] " +
+                                          NonUtf8AsWritten() + " for User : SYSTEM WAS NOT FOUND"));
 }
 
 TEST_F(HealthPageTest, RetryFailedOfTheSelectedStoreAfterTheQuestion) {
