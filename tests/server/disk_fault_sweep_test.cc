@@ -23,9 +23,8 @@
 
 #include "core/db/sqlite/session.h"
 #include "core/session.h"
-#include "server/cycle.h"
+#include "server/server_controller.h"
 #include "server/startup.h"
-#include "server/store_workers.h"
 #include "support/demo_cycle.h"
 #include "support/fault_vfs.h"
 #include "support/recording_operator.h"
@@ -41,33 +40,34 @@ namespace fs = std::filesystem;
 using testing::DiskFault;
 using testing::FaultVfs;
 
-// A server started over the demo in `folder`, working its cycles with the
-// connections it keeps from one to the next, as the running program does.
+// A server started over the demo in `folder` as the program starts one (its
+// own claims kept in its home folder), working its cycles with the
+// connections it keeps from one to the next.
 class DemoServer {
  public:
   DemoServer(const demo::DemoOptions& demo, const testing::TempDir& dir, Clock& clock)
-      : session_(ui, clock) {
+      : session_(ui, clock), controller_(session_) {
     StartOptions options;
     options.program_file = dir.File("bin/halHQServer");
     options.home_dir = dir.File("home");
     options.config_file = dir.File("MSHelp16.cnf");
     testing::WriteDemoConfig(demo, options.config_file);
-    started_ = RunStartUp(session_, fields_, options);
+    started_ = controller_.StartUp(options);
+    if (started_) controller_.Start();
   }
 
   bool started() const { return started_; }
   // One cycle; the store's figures of it.
   const StoreCycle& Cycle() {
-    Process_Services(session_, fields_, CycleSteps{}, workers_);
-    return fields_.StoreCycles.at(0);
+    controller_.MainTimerTimer();
+    return controller_.fields().StoreCycles.at(0);
   }
 
   testing::RecordingOperator ui;
 
  private:
   Session session_;
-  ServerFields fields_;
-  StoreWorkers workers_;
+  ServerController controller_;
   bool started_ = false;
 };
 
