@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/db/db_error.h"
 #include "core/db/result_set.h"
@@ -162,6 +163,24 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+TEST(TextCheckParamTest, NamesTheParameter) {
+  EXPECT_NO_THROW(CheckSqlServerParam("Name", "Caf\xC3\xA9 \xE4\xB8\xAD"));
+  EXPECT_NO_THROW(CheckSqlServerParam("Name", ""));
+  const std::pair<std::string, std::string> refused[] = {
+      {"A\0B"s, kNul + "parameter :UserCode"},
+      {"GR\xC3(", kBad + "parameter :UserCode"},
+      {"\xED\xA0\x80", kBad + "parameter :UserCode"}};
+  for (const auto& [value, message] : refused) {
+    try {
+      CheckSqlServerParam("UserCode", value);
+      ADD_FAILURE() << "passed: " << value;
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.what(), message);
+      EXPECT_EQ(e.fault(), DbFault::kData);
+    }
+  }
+}
+
 // On the T-SQL server: a refused batch sends nothing, so none of its
 // statements takes effect and the link goes on working; what passes the
 // check arrives byte for byte.
@@ -227,6 +246,13 @@ TEST_F(SqlServerTextTest, ARefusedBatchLeavesNothingAndTheLinkWorks) {
                       "[Code] = '\0'"s});
   });
   EXPECT_EQ(each_message, kNul + "TextCheck.Code (statement 1)");
+  // A value the driver cannot convert would leave the link refusing every
+  // later statement ("Invalid cursor state").
+  const std::string param_message = ErrorOf([&] {
+    conn_->Query("SELECT [Code] FROM TextCheck WHERE [Txt] = :Txt",
+                 {{"Txt", "GR\xC3("}});
+  });
+  EXPECT_EQ(param_message, kBad + "parameter :Txt");
   conn_->Execute(
       "INSERT INTO TextCheck ( [Code], [Txt] ) VALUES ( '3','after')");
   EXPECT_EQ(Rows(), "3=after;");

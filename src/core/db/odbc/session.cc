@@ -262,6 +262,7 @@ void OdbcConnection::Execute(const std::string& batch) {
 ResultSet OdbcConnection::Query(const std::string& sql, const Params& params) {
   if (!sqlite_driver_) {
     CheckSqlServerText(sql);
+    for (const auto& [name, value] : params) CheckSqlServerParam(name, value);
     return Checked([&] { return RunQuery(sql, params); });
   }
   return QueryStatements(sql, [&](const std::string& statement) {

@@ -9,41 +9,13 @@
 
 #include "core/db/db_error.h"
 #include "core/db/sql_lexer.h"
+#include "core/escaped_text.h"
 #include "core/sql_text.h"
 
 namespace halhq::db::odbc {
 namespace {
 
 enum class Fault { kNone, kNul, kInvalidUtf8 };
-
-// The length of the valid UTF-8 character at `at` (a byte of 0x80 or more),
-// or 0 when none starts there.
-size_t Utf8Length(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) {
-    return static_cast<unsigned char>(text[at + i]);
-  };
-  const unsigned char lead = byte(0);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // The offset of the first byte the driver cannot send, with its fault in
 // *fault; the text's size when there is none.
@@ -69,7 +41,7 @@ size_t FirstFault(std::string_view sql, Fault* fault) {
       ++i;
       continue;
     }
-    const size_t length = Utf8Length(sql, i);
+    const size_t length = Utf8CharacterLength(sql, i);
     if (length == 0) {
       *fault = Fault::kInvalidUtf8;
       return i;
@@ -286,6 +258,11 @@ class PlaceFinder {
   Statement statement_;
 };
 
+std::string FaultText(Fault fault) {
+  return std::string("Text for SQL Server holds ") +
+         (fault == Fault::kNul ? "a NUL byte: " : "invalid UTF-8: ");
+}
+
 std::string Where(const Place& place) {
   std::string where;
   if (!place.in_value) {
@@ -307,10 +284,15 @@ void CheckSqlServerText(std::string_view sql) {
   Fault fault = Fault::kNone;
   const size_t at = FirstFault(sql, &fault);
   if (fault == Fault::kNone) return;
-  const Place place = PlaceFinder(sql, at).Find();
-  throw DbError(std::string("Text for SQL Server holds ") +
-                (fault == Fault::kNul ? "a NUL byte: " : "invalid UTF-8: ") +
-                Where(place));
+  throw DbError(FaultText(fault) + Where(PlaceFinder(sql, at).Find()));
+}
+
+void CheckSqlServerParam(std::string_view name, std::string_view value) {
+  Fault fault = Fault::kNone;
+  FirstFault(value, &fault);
+  if (fault != Fault::kNone) {
+    throw DbError(FaultText(fault) + "parameter :" + std::string(name));
+  }
 }
 
 }  // namespace halhq::db::odbc

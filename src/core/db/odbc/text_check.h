@@ -18,8 +18,9 @@
 // for a byte in a name, a word or a comment. The statement counts from 1 at
 // each ';' outside literals, names and comments.
 //
-// Valid UTF-8 is what RFC 3629 allows: no overlong form, no surrogate,
-// nothing above U+10FFFF, no character cut off. A text of ASCII without a
+// Valid UTF-8 is what RFC 3629 allows (Utf8CharacterLength of
+// core/escaped_text.h): no overlong form, no surrogate, nothing above
+// U+10FFFF, no character cut off. A text of ASCII without a
 // NUL costs one pass over its bytes; only a refused text is read token by
 // token.
 #ifndef HALHQ_CORE_DB_ODBC_TEXT_CHECK_H_
@@ -32,6 +33,13 @@ namespace halhq::db::odbc {
 // Throws DbError (DbFault::kData) when `sql` holds a NUL byte or invalid
 // UTF-8; returns otherwise.
 void CheckSqlServerText(std::string_view sql);
+
+// The same for the value of the bound parameter `name` (without its ':'):
+// the driver converts it as it converts a text, and a value it cannot
+// convert leaves the link refusing every later statement ("Invalid cursor
+// state"). The message names the parameter:
+// "Text for SQL Server holds invalid UTF-8: parameter :UserCode".
+void CheckSqlServerParam(std::string_view name, std::string_view value);
 
 }  // namespace halhq::db::odbc
 
