@@ -7,7 +7,8 @@
 // no document for it; once the disk is back, the next cycle of the same
 // server (its connections kept) leaves the books of the reference run: the
 // same rows and sums, every trigger ending as it ended there, nothing left
-// claimed, no document posted twice.
+// claimed, no document posted twice. The server posts one document per
+// transaction, or up to twenty in one (GroupCommit).
 //
 // A case that goes wrong is listed with its N and what was wrong, all of
 // them in one failure per fault, so a run shows the whole sweep.
@@ -45,13 +46,15 @@ using testing::FaultVfs;
 // connections it keeps from one to the next.
 class DemoServer {
  public:
-  DemoServer(const demo::DemoOptions& demo, const testing::TempDir& dir, Clock& clock)
+  // `system`: the lines of the configuration's [System] section.
+  DemoServer(const demo::DemoOptions& demo, const testing::TempDir& dir, Clock& clock,
+             const std::string& system)
       : session_(ui, clock), controller_(session_) {
     StartOptions options;
     options.program_file = dir.File("bin/halHQServer");
     options.home_dir = dir.File("home");
     options.config_file = dir.File("MSHelp16.cnf");
-    testing::WriteDemoConfig(demo, options.config_file);
+    testing::WriteDemoConfig(demo, options.config_file, system);
     started_ = controller_.StartUp(options);
     if (started_) controller_.Start();
   }
@@ -92,7 +95,18 @@ std::string Ranges(const std::vector<int>& ns) {
   return text;
 }
 
-class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
+// The fault, and how many documents share a transaction ([System]
+// GroupCommit).
+struct SweepCase {
+  DiskFault fault;
+  int group_commit;
+};
+
+void PrintTo(const SweepCase& c, std::ostream* out) {
+  *out << testing::FaultName(c.fault) << ", GroupCommit=" << c.group_commit;
+}
+
+class DiskFaultSweepTest : public ::testing::TestWithParam<SweepCase> {
  protected:
   void SetUp() override {
     SKIP_ON_TEST_SERVER("the fault layer sits under SQLite's files");
@@ -118,8 +132,13 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
     return fault::LedgerProblems(*db::sqlite::SqliteConnection::Open(store_.string(), clock_));
   }
 
+  DiskFault Fault() const { return GetParam().fault; }
+  std::string System() const {
+    return "GroupCommit=" + std::to_string(GetParam().group_commit) + "\n";
+  }
+
   int Calls(const FaultVfs& disk) const {
-    return GetParam() == DiskFault::kSyncError ? disk.Syncs() : disk.Writes();
+    return Fault() == DiskFault::kSyncError ? disk.Syncs() : disk.Writes();
   }
 
   // What is wrong after a clean cycle: the store's own problems first (a
@@ -146,10 +165,10 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
   std::string RunCase(FaultVfs& disk, int n, const fault::LedgerFingerprint& reference,
                       int* fired) {
     FreshDay();
-    DemoServer server(demo_, dir_, clock_);
+    DemoServer server(demo_, dir_, clock_, System());
     if (!server.started()) return "the start-up failed";
     std::string wrong;
-    disk.Arm(GetParam(), n);
+    disk.Arm(Fault(), n);
     const StoreCycle& faulted = server.Cycle();
     if (disk.Failed() > 0) ++*fired;
     disk.Disarm();
@@ -159,7 +178,7 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
     if (faulted.done + faulted.failed < reference_finished_) {
       const std::string summary =
           std::string("DATABASE ERROR: ") +
-          (GetParam() == DiskFault::kFull ? "database or disk is full" : "disk I/O error");
+          (Fault() == DiskFault::kFull ? "database or disk is full" : "disk I/O error");
       if (!SummarySays(server.ui, summary)) {
         wrong += "work left undone, and the summary does not say \"" + summary + "\"; ";
       }
@@ -189,7 +208,7 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<DiskFault> {
 };
 
 TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
-  const DiskFault kind = GetParam();
+  const DiskFault kind = Fault();
   const auto started = std::chrono::steady_clock::now();
   FaultVfs disk(store_.string());
 
@@ -197,7 +216,7 @@ TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
   FreshDay();
   int calls = 0;
   {
-    DemoServer server(demo_, dir_, clock_);
+    DemoServer server(demo_, dir_, clock_, System());
     ASSERT_TRUE(server.started()) << FirstLines(server.ui.log, 20, "\n");
     const int before = Calls(disk);
     const StoreCycle& cycle = server.Cycle();
@@ -221,7 +240,7 @@ TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cout << testing::FaultName(kind) << ": " << calls << " cases, the fault met in " << fired
+  std::cout << ::testing::PrintToString(GetParam()) << ": " << calls << " cases, the fault met in " << fired
             << ", " << seconds << " seconds" << std::endl;
   RecordProperty("cases", calls);
   RecordProperty("seconds", std::to_string(seconds));
@@ -232,12 +251,15 @@ TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
                                 << FirstLines(failures, 30, "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DiskFaultSweepTest,
-                         ::testing::Values(DiskFault::kFull, DiskFault::kWriteError,
-                                           DiskFault::kSyncError),
-                         [](const ::testing::TestParamInfo<DiskFault>& fault) {
-                           return testing::FaultName(fault.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DiskFaultSweepTest,
+    ::testing::Values(SweepCase{DiskFault::kFull, 1}, SweepCase{DiskFault::kWriteError, 1},
+                      SweepCase{DiskFault::kSyncError, 1}, SweepCase{DiskFault::kFull, 20},
+                      SweepCase{DiskFault::kWriteError, 20}, SweepCase{DiskFault::kSyncError, 20}),
+    [](const ::testing::TestParamInfo<SweepCase>& c) {
+      return std::string(testing::FaultName(c.param.fault)) + "PerTransaction" +
+             std::to_string(c.param.group_commit);
+    });
 
 }  // namespace
 }  // namespace halhq
