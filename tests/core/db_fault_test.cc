@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/db/odbc/error.h"
 #include "core/db/odbc/session.h"
+#include "core/db/sqlite/error.h"
 #include "core/db/sqlite/session.h"
 #include "support/temp_dir.h"
 #include "support/test_databases.h"

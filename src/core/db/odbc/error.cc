@@ -2,7 +2,7 @@
 
 #include <sqlext.h>
 
-#include "core/db/sqlite/session.h"
+#include "core/db/sqlite/error.h"
 
 namespace halhq::db::odbc {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/db/query_statements.h"
 #include "core/db/sql_lexer.h"
 #include "core/db/sqlite/collation.h"
+#include "core/db/sqlite/error.h"
 #include "core/db/sqlite/dialect.h"
 #include "core/db/sqlite/statement_template.h"
 #include "core/sql_text.h"
@@ -117,27 +118,7 @@ SqliteConnection::~SqliteConnection() {
   sqlite3_close_v2(db_);
 }
 
-// Busy and locked (another connection holds the file or the table past the
-// busy wait) pass: the same work may succeed later. A full disk, an I/O
-// error, a file that may not be written or opened (its journal, its log) and
-// a damaged file are the store's: no other work would fare better.
-DbFault SqliteFault(int result_code) {
-  switch (result_code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return DbFault::kTransient;
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_READONLY:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_CORRUPT:
-      return DbFault::kStore;
-    default:
-      return DbFault::kData;
-  }
-}
-
+// The fault of SQLite's latest error on this connection (sqlite/error.h).
 void SqliteConnection::Fail() const {
   throw DbError(sqlite3_errmsg(db_), SqliteFault(sqlite3_extended_errcode(db_)));
 }

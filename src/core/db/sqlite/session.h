@@ -38,12 +38,6 @@ namespace halhq::db::sqlite {
 // Milliseconds a statement waits for another process's lock.
 inline constexpr int kBusyTimeoutMs = 60000;
 
-// What a SQLite result code (primary or extended) says of the work that met
-// it (DbFault): busy and locked are transient; full, I/O error, read-only,
-// cannot open, permission denied and a damaged file are the store's; any
-// other is a data error.
-DbFault SqliteFault(int result_code);
-
 class SqliteConnection : public Connection {
  public:
   // Throws DbError when the file cannot be opened. `clock` must outlive the
