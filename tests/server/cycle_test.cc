@@ -9,6 +9,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "core/escaped_text.h"
 #include "server/server_controller.h"
 #include "server/server_fixture.h"
 #include "support/recording_operator.h"
@@ -72,7 +73,7 @@ TEST_F(CycleTest, UnreachableServiceIsSkippedAndTheNextProcessed) {
   const std::string store2 = f.DbName("store2.db");
   std::vector<std::string> expected = {
       "------->> Processing Server: 1 of 2",
-      gone,
+      EscapedText(gone),  // the driver puts a line feed between its two messages
       "------->> Processing Server: 2 of 2",
       "Store : [" + store2 + "] Harbour",
       store2 + " - No Trigger Records To Process",
