@@ -106,8 +106,8 @@ class PlaceFinder {
   }
 
   Place Find() {
-    size_t offset = 0,
-           next = 0;  // `next`: the first significant token not read yet
+    size_t offset = 0;  // of token i
+    size_t next = 0;    // the first significant token not read yet
     for (size_t i = 0; i < tokens_.size();
          offset += tokens_[i].text.size(), ++i) {
       const SqlToken& t = tokens_[i];

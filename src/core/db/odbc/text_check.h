@@ -7,10 +7,9 @@
 // instead, before anything is sent, with a message that names the table and
 // the column of the value that holds it (never the value):
 //
-//   CheckSqlServerText("INSERT INTO DEBTxan ( [CO], [Reference] ) VALUES (
-//   '01','A\0B')")
-//   // throws DbError("Text for SQL Server holds a NUL byte: DEBTxan.Reference
-//   (statement 1)")
+//   CheckSqlServerText("UPDATE DEBTxan SET [Reference] = 'A\0B'"s);
+//   // throws DbError("Text for SQL Server holds a NUL byte: "
+//   //                "DEBTxan.Reference (statement 1)")
 //
 // The column is the one of the VALUES list's place in an INSERT, else the
 // last column named before the value (SET [c] = '...', WHERE [c] = '...',
@@ -20,9 +19,8 @@
 //
 // Valid UTF-8 is what RFC 3629 allows (Utf8CharacterLength of
 // core/escaped_text.h): no overlong form, no surrogate, nothing above
-// U+10FFFF, no character cut off. A text of ASCII without a
-// NUL costs one pass over its bytes; only a refused text is read token by
-// token.
+// U+10FFFF, no character cut off. ASCII is read eight bytes at a time; only
+// a refused text is read token by token.
 #ifndef HALHQ_CORE_DB_ODBC_TEXT_CHECK_H_
 #define HALHQ_CORE_DB_ODBC_TEXT_CHECK_H_
 
