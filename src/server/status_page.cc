@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/json_text.h"
 #include "core/sql_text.h"
 #include "server/health_report.h"
 
@@ -307,7 +308,7 @@ bool StorePageHtml(const MonitorSnapshot& s, const std::string& co,
 std::string HtmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (char c : ValidUtf8(std::string(text))) {
     switch (c) {
       case '&':
         out += "&amp;";

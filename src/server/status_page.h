@@ -37,7 +37,8 @@ bool StorePageHtml(const MonitorSnapshot& figures, const std::string& co,
                    const std::string& branch, const LocalTime& now,
                    std::string* html);
 
-// `text` with & < > " ' written as character references.
+// `text` with & < > " ' written as character references, valid UTF-8 (a byte
+// of a store's text that is not becomes U+FFFD, as in the JSON texts).
 std::string HtmlEscape(std::string_view text);
 
 // `text` as one segment of a URL path: every byte but letters, digits and

@@ -70,6 +70,16 @@ TEST(StatusPageText, OutsideTextsAreEscapedAndRowsColoured) {
   EXPECT_EQ(UrlSegment("01/ä b"), "01%2F%C3%A4%20b");
 }
 
+TEST(StatusPageText, TextThatIsNotUtf8IsWrittenWithTheReplacementCharacter) {
+  MonitorSnapshot s;
+  s.stores.push_back(Store("GR\xC3(", false, 0, 0, -1));
+  s.stores[0].health.error = "log-in failed: User Group : [01] GR\xC3(";
+  const std::string html = StatusPageHtml(s, LocalTime{2025, 3, 2, 8, 4, 9});
+  EXPECT_EQ(html.find("GR\xC3("), std::string::npos);
+  EXPECT_NE(html.find(">GR\xEF\xBF\xBD(<"), std::string::npos) << html;
+  EXPECT_NE(html.find("User Group : [01] GR\xEF\xBF\xBD("), std::string::npos) << html;
+}
+
 TEST(StatusPageText, StorePageListsTheFailedTriggers) {
   MonitorSnapshot s;
   StoreFigures f = Store("Main Street", true, 0, 2, -1);
