@@ -76,6 +76,70 @@ std::string ReadBack(const std::string& text) {
   return out;
 }
 
+[[noreturn]] void Fail(const char* what, const std::string& text) {
+  std::fprintf(stderr, "%s:\n%s\n", what, text.c_str());
+  std::abort();
+}
+
+// The significant digits of a number's text, trailing zeros not counted.
+int SignificantDigits(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == 'e') break;
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? 0
+                                    : static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// The fewest significant digits that read back as `value`: for each count,
+// the value rounded to that many digits ("%.*e") and its two neighbours in
+// the last digit (the nearest is not always inside the interval that reads
+// back as the value: 2^-383 is 5.075883674631299e-116, not ...298).
+int ShortestDigits(double value) {
+  for (int digits = 1; digits < 17; ++digits) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
+    const char* e = std::strchr(buf, 'e');
+    std::string mantissa;
+    for (const char* c = buf; c != e; ++c) {
+      if (*c != '.') mantissa += *c;
+    }
+    const long long units = std::stoll(mantissa);
+    const int exponent = std::atoi(e + 1) - (digits - 1);
+    for (long long near : {units - 1, units, units + 1}) {
+      const std::string text = std::to_string(near) + "e" + std::to_string(exponent);
+      if (std::strtod(text.c_str(), nullptr) == std::fabs(value)) return digits;
+    }
+  }
+  return 17;
+}
+
+// A finite double's wire form: reads back as the value, has a decimal point
+// or an exponent, an exponent only below 1e-5 or from 1e17, and no minus
+// before a zero; below 2^53, where every digit of a whole part counts, it
+// has the fewest digits that read back so. (From 2^53 on, the shortest text
+// may be the whole number's own digits: 32275797329488552.0 is as long as
+// 32275797329488550.0, which has a digit fewer.)
+void CheckNumber(double value) {
+  const std::string text = halhq::WireNumber(value);
+  if (!std::isfinite(value)) {
+    if (text != "null") Fail("a number that is not finite is not null", text);
+    return;
+  }
+  const double size = std::fabs(value);
+  const bool exponent = text.find('e') != std::string::npos;
+  if (std::strtod(text.c_str(), nullptr) != value ||
+      text.find_first_of(".e") == std::string::npos || (exponent && size >= 1e-5 && size < 1e17) ||
+      (value == 0 ? text != "0.0"
+                  : size < 0x1p53 && SignificantDigits(text) != ShortestDigits(value))) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%a", value);
+    Fail((std::string("the wire form of ") + buf + " breaks its rule").c_str(), text);
+  }
+}
+
 // Builds a value from the input into *written and what reading it back must
 // give into *expected.
 void Build(FuzzedDataProvider& in, int depth, Json* written, Json* expected) {
@@ -97,6 +161,7 @@ void Build(FuzzedDataProvider& in, int depth, Json* written, Json* expected) {
       const uint64_t bits = in.ConsumeIntegral<uint64_t>();
       double value;
       std::memcpy(&value, &bits, sizeof value);
+      CheckNumber(value);
       *written = value;
       *expected = std::isfinite(value) ? Json(value) : Json(nullptr);
       break;
@@ -130,11 +195,6 @@ void Build(FuzzedDataProvider& in, int depth, Json* written, Json* expected) {
       break;
     }
   }
-}
-
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-  std::fprintf(stderr, "%s:\n%s\n", what, text.c_str());
-  std::abort();
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // The SQLite backend's T-SQL batch against plain SQLite. Each input is
-// decoded into a batch of the statements the program writes (INSERT,
-// UPDATE, DELETE and IF [NOT] EXISTS (SELECT ...) ... ELSE ..., with quoted
-// and N'...' literals holding quotes, ";", " ;", brackets, comments, line
-// breaks and bytes that are not UTF-8, numbers, NULL, bracketed and bare
-// names, lock hints, TOP). The generator writes each statement twice: as
-// T-SQL, built into one batch with AddSQL and run by
-// SqliteConnection::Execute in one transaction, and in SQLite's own words,
-// its texts bound as values, run one by one on a plain connection, the
-// IF EXISTS decided here. Both must succeed and leave the same rows, each
-// value of the same type and the same to the last bit. The text columns
-// compare as the server's (sqlite/collation.h) on both sides.
+// decoded into up to three batches of the statements the program writes
+// (INSERT, UPDATE, DELETE and IF [NOT] EXISTS (SELECT ...) ... ELSE ..., a
+// THROW, with quoted and N'...' literals holding quotes, ";", " ;",
+// brackets, comments, line breaks and bytes that are not UTF-8, numbers,
+// NULL, bracketed and bare names, lock hints, TOP). The generator writes
+// each statement twice: as T-SQL, built into one batch with AddSQL and run
+// by SqliteConnection::Execute in one transaction, and in SQLite's own
+// words, its texts bound as values, run one by one on a plain connection,
+// the IF EXISTS decided here. Both must succeed (or fail at the same THROW
+// with its message) and leave the same rows, each value of the same type
+// and the same to the last bit. The text columns compare as the server's
+// (sqlite/collation.h) on both sides.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sqlite3.h>
 
@@ -83,7 +84,9 @@ struct Sql {
 };
 
 // A statement of the batch as the reference runs it: plain, or
-// IF [NOT] EXISTS (condition) then_branch [ELSE else_branch].
+// IF [NOT] EXISTS (condition) then_branch [ELSE else_branch], where the
+// THEN branch may be THROW 50001, 'message', 1 (the batch fails with the
+// message).
 struct Statement {
   std::string tsql;
   Sql plain;
@@ -91,6 +94,8 @@ struct Statement {
   bool negated = false;
   Sql condition, then_branch, else_branch;
   bool has_else = false;
+  bool then_throws = false;
+  std::string message;
 };
 
 class Generator {
@@ -288,7 +293,15 @@ class Generator {
         st.conditional = true;
         st.negated = in_.ConsumeIntegralInRange(0, 2) == 0;
         st.condition = Exists();
-        st.then_branch = st.negated ? Insert() : Update();
+        st.then_throws = in_.ConsumeIntegralInRange(0, 5) == 0;
+        if (st.then_throws) {
+          st.message = Text();
+          st.then_branch.tsql = "THROW 50001, '";
+          for (char c : st.message) st.then_branch.tsql += c == '\'' ? "''" : std::string(1, c);
+          st.then_branch.tsql += "', 1";
+        } else {
+          st.then_branch = st.negated ? Insert() : Update();
+        }
         st.has_else = in_.ConsumeIntegralInRange(0, 3) != 0;
         if (st.has_else) st.else_branch = st.negated ? Update() : Insert();
         const char* gap = in_.ConsumeBool() ? " " : "\n";
@@ -330,7 +343,8 @@ class Reference {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
   }
 
-  // Runs the statement; false with the message when SQLite refuses it.
+  // Runs the statement; false with the message when SQLite refuses it or
+  // the statement throws.
   bool Run(const Statement& st, std::string* error) {
     if (!st.conditional) return Step(st.plain, nullptr, error);
     bool found = false;
@@ -339,6 +353,11 @@ class Reference {
     exists.Append(st.condition);
     exists.Both(")");
     if (!Step(exists, &found, error)) return false;
+    if (found != st.negated && st.then_throws) {
+      // The database's message is a C string: it ends at a NUL.
+      *error = "error: " + st.message.substr(0, st.message.find('\0'));
+      return false;
+    }
     if (found != st.negated) return Step(st.then_branch, nullptr, error);
     return !st.has_else || Step(st.else_branch, nullptr, error);
   }
@@ -361,7 +380,7 @@ class Reference {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.sqlite.c_str(), static_cast<int>(sql.sqlite.size()), &stmt,
                            nullptr) != SQLITE_OK) {
-      *error = std::string(sqlite3_errmsg(db_)) + " in " + sql.sqlite;
+      *error = "error: " + std::string(sqlite3_errmsg(db_)) + " in " + sql.sqlite;
       return false;
     }
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
@@ -373,7 +392,7 @@ class Reference {
     if (first != nullptr) *first = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
     while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
-      *error = std::string(sqlite3_errmsg(db_)) + " in " + sql.sqlite;
+      *error = "error: " + std::string(sqlite3_errmsg(db_)) + " in " + sql.sqlite;
       return false;
     }
     return true;
@@ -388,10 +407,10 @@ std::string Lines(const std::vector<std::string>& rows) {
   return out;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider in(data, size);
+// Runs one batch through the reference and the backend and compares what
+// they did and the rows they left.
+void RunBatch(FuzzedDataProvider& in, Reference& reference,
+              halhq::db::sqlite::SqliteConnection& conn) {
   const std::vector<Statement> statements = Generator(in).Batch();
 
   // The batch as the program builds it: AddSQL's " ;" line by line, or the
@@ -404,7 +423,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string batch = in.ConsumeBool() ? joined : sql_batch.Take(1);
 
-  Reference reference;
   reference.Exec("BEGIN");
   std::string reference_error;
   for (const Statement& st : statements) {
@@ -412,36 +430,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   reference.Exec(reference_error.empty() ? "COMMIT" : "ROLLBACK");
 
-  halhq::FixedClock clock(halhq::LocalTime{2025, 3, 1, 9, 30, 0});
-  std::vector<std::string> rows;
   std::string error;
+  conn.Begin();
   try {
-    auto conn = halhq::db::sqlite::SqliteConnection::Open(":memory:", clock, /*create=*/true);
-    conn->ExecuteScript(kSchema);
-    conn->Begin();
-    try {
-      conn->Execute(batch);
-      conn->Commit();
-    } catch (const halhq::db::DbError& e) {
-      error = e.what();
-      conn->Rollback();
-    }
-    const halhq::db::ResultSet rs = conn->Query(kRows);
-    for (size_t i = 0; i < rs.RecordCount(); ++i) rows.push_back(rs.StringAt(i, 0));
+    conn.Execute(batch);
+    conn.Commit();
   } catch (const halhq::db::DbError& e) {
-    Fail(std::string("backend: ") + e.what());
+    error = std::string("error: ") + e.what();
+    conn.Rollback();
   }
-
-  if (error.empty() != reference_error.empty()) {
+  if (error != reference_error) {
     Fail("the backend " + (error.empty() ? "ran" : "failed (" + error + ")") +
          " where plain SQLite " +
          (reference_error.empty() ? "ran" : "failed (" + reference_error + ")") + " the batch:\n" +
          batch);
   }
+  std::vector<std::string> rows;
+  const halhq::db::ResultSet rs = conn.Query(kRows);
+  for (size_t i = 0; i < rs.RecordCount(); ++i) rows.push_back(rs.StringAt(i, 0));
   const std::vector<std::string> expected = reference.Rows();
   if (rows != expected) {
     Fail("the batch:\n" + batch + "\nleft the rows\n" + Lines(rows) + "where plain SQLite left\n" +
          Lines(expected));
+  }
+}
+
+}  // namespace
+
+// Up to three batches, each in a transaction of its own, on one connection
+// and its kept statements, as the documents of a claim run.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  halhq::FixedClock clock(halhq::LocalTime{2025, 3, 1, 9, 30, 0});
+  Reference reference;
+  try {
+    auto conn = halhq::db::sqlite::SqliteConnection::Open(":memory:", clock, /*create=*/true);
+    conn->ExecuteScript(kSchema);
+    for (int n = in.ConsumeIntegralInRange(1, 3); n > 0 && in.remaining_bytes() > 0; --n) {
+      RunBatch(in, reference, *conn);
+    }
+  } catch (const halhq::db::DbError& e) {
+    Fail(std::string("backend: ") + e.what());
   }
   return 0;
 }
