@@ -32,7 +32,9 @@ class RawDb {
   RawDb& operator=(const RawDb&) = delete;
 
   // SQLite's extended result code of `sql`.
-  int Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+  int Exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
   std::string Message() const { return sqlite3_errmsg(db_); }
   bool InTransaction() { return sqlite3_get_autocommit(db_) == 0; }
   std::string Scalar(const std::string& sql) {

@@ -184,6 +184,11 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<SweepCase> {
       }
       if (faulted.clean) wrong += "work left undone, and the cycle counts as clean; ";
     }
+    // The pass ends at the fault: no document after it meets a transaction
+    // the fault left open.
+    if (Logs(server.ui, "A transaction is already active")) {
+      wrong += "a later unit of work met \"A transaction is already active\"; ";
+    }
     server.Cycle();
     const std::string after_one = WhatIsWrong(reference);
     if (after_one.empty()) return wrong;
@@ -199,6 +204,11 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<SweepCase> {
       return line.find("Summary ") != std::string::npos && line.find(text) != std::string::npos;
     });
   }
+  static bool Logs(const testing::RecordingOperator& ui, const std::string& text) {
+    return std::any_of(ui.log.begin(), ui.log.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  }
 
   testing::TempDir dir_{Folder()};
   FixedClock clock_{LocalTime{2026, 12, 16, 5, 30, 0}};
@@ -208,7 +218,6 @@ class DiskFaultSweepTest : public ::testing::TestWithParam<SweepCase> {
 };
 
 TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
-  const DiskFault kind = Fault();
   const auto started = std::chrono::steady_clock::now();
   FaultVfs disk(store_.string());
 
@@ -240,7 +249,8 @@ TEST_P(DiskFaultSweepTest, AFaultAtEveryWriteHealsToTheReferenceBooks) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cout << ::testing::PrintToString(GetParam()) << ": " << calls << " cases, the fault met in " << fired
+  std::cout << ::testing::PrintToString(GetParam()) << ": " << calls
+            << " cases, the fault met in " << fired
             << ", " << seconds << " seconds" << std::endl;
   RecordProperty("cases", calls);
   RecordProperty("seconds", std::to_string(seconds));

@@ -1,12 +1,14 @@
 // A store on a real file system that runs full: the server program, run
-// with --once over a day of 180 sales (cash and account, sales and returns)
-// and the day's other triggers (one claim holds them all), whose store database sits on a
-// small tmpfs filled up but for a little room, meets "database or disk is
-// full", says so in the store's summary, fails no document for it, leaves
-// nothing claimed and exits non-zero; once the filler is deleted, the next
-// run posts the rest and the books equal those of a run that never met a
-// full disk. Needs root (a mount namespace of the test's own and a tmpfs
-// mounted in it); skipped elsewhere.
+// with --once over a day of 180 sales (cash and account, sales and
+// returns) and the day's other triggers (one claim holds them all), whose
+// store database sits on a small tmpfs filled up but for a little room,
+// meets "database or disk is full", says so in the store's summary, fails
+// no document for it and exits 2; the rest of its claim, which a disk
+// without a byte free will not let it release, it says it leaves for the
+// next run. Once the filler is deleted, the next run releases them, posts
+// the rest, and the books equal those of a run that never met a full disk.
+// Needs root (a mount namespace of the test's own and a tmpfs mounted in
+// it); skipped elsewhere.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -145,11 +147,19 @@ TEST_F(FullFileSystemTest, AFullFileSystemStopsThePassAndTheNextRunPostsTheRestO
   ASSERT_TRUE(WriteFiller(small + "/filler", disk.FreeBytes() - 512 * 1024));
 
   const testing::ShellRun full = Once(config, dir.File("home"));
-  EXPECT_NE(full.status, 0) << full.out;
+  EXPECT_EQ(full.status, 2) << full.out;  // the store's database refused the work
   EXPECT_NE(full.out.find("DATABASE ERROR: database or disk is full"), std::string::npos)
       << full.out;
   EXPECT_EQ(Triggers(store, "2"), "0");
-  EXPECT_EQ(Triggers(store, "P"), "0");
+  // A disk without a byte free refuses the release of the rest of the claim
+  // as well (it needs room in the log, and so does a checkpoint that would
+  // free the log's): the server says so, and its next run releases them.
+  const std::string claimed = Triggers(store, "P");
+  if (claimed != "0") {
+    EXPECT_NE(full.out.find("its claimed triggers could not be sent back to waiting"),
+              std::string::npos)
+        << full.out;
+  }
   const std::string done = Triggers(store, "9");
   EXPECT_LT(std::stoi(done), std::stoi(reference_done)) << "the disk did not run full";
   std::cout << "posted before the disk ran full: " << done << " of " << reference_done
@@ -159,6 +169,12 @@ TEST_F(FullFileSystemTest, AFullFileSystemStopsThePassAndTheNextRunPostsTheRestO
   fs::remove(small + "/filler");
   const testing::ShellRun healed = Once(config, dir.File("home"));
   EXPECT_EQ(healed.status, 0) << healed.out;
+  if (claimed != "0") {
+    EXPECT_NE(healed.out.find("Released " + claimed +
+                              " claimed triggers of this server's earlier runs"),
+              std::string::npos)
+        << healed.out;
+  }
   auto healed_store = db::sqlite::SqliteConnection::Open(store, SystemClock());
   EXPECT_EQ(fault::FingerprintDifferences(reference, fault::TakeFingerprint(*healed_store)),
             std::vector<std::string>{});
