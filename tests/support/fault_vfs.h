@@ -12,8 +12,9 @@
 //   ... a cycle meets "database or disk is full" ...
 //   disk.Disarm();                   // the same connections write again
 //
-// A fault lasts until Disarm, as a full disk stays full: a rollback or a
-// hot journal's recovery meanwhile fails too (unlike a one-off error).
+// A fault lasts until Disarm, as a full disk stays full: whatever SQLite
+// writes meanwhile fails too (a checkpoint, a rollback journal played back),
+// unlike a one-off error.
 // Thread-safe. One shim at a time; connections opened through it must be
 // closed before it is destroyed.
 #ifndef HALHQ_TESTS_SUPPORT_FAULT_VFS_H_
