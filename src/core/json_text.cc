@@ -1,5 +1,7 @@
 #include "core/json_text.h"
 
+#include <algorithm>
+
 namespace halhq {
 
 std::string JsonText(const nlohmann::json& value, int indent) {
@@ -8,8 +10,12 @@ std::string JsonText(const nlohmann::json& value, int indent) {
 }
 
 // The text read back from its own JSON string: one replacement rule for
-// every output, the JSON writer's.
+// every output, the JSON writer's. ASCII is UTF-8 as it stands and skips
+// the round trip (most texts are; a scrape of /metrics makes thousands).
 std::string ValidUtf8(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; })) {
+    return text;
+  }
   return nlohmann::json::parse(JsonText(text)).get<std::string>();
 }
 
