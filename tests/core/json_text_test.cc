@@ -26,6 +26,7 @@ const Case kCases[] = {
     {"\xC0\xAF", std::string(kReplacement) + kReplacement},  // an overlong '/'
     {"\xED\xA0\x80", std::string(kReplacement) + kReplacement + kReplacement},  // a surrogate
     {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+    {"Main Street \"1\"\n", "Main Street \"1\"\n"},
     {"", ""},
 };
 
