@@ -3,8 +3,6 @@
 // configuration file, its output and exit status.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,17 +10,13 @@
 #include "core/sql_text.h"
 #include "support/demo_cycle.h"
 #include "support/recording_operator.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 #include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
 
 namespace halhq {
 namespace {
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
 
 class ReconcileToolTest : public ::testing::Test {
  protected:
@@ -39,17 +33,10 @@ class ReconcileToolTest : public ::testing::Test {
   }
 
   // The program with `args` after --config; standard output only.
-  ToolRun Reconcile(const std::string& args) {
-    const std::string command =
-        std::string(HALHQ_RECONCILE_TOOL) + " --config '" + config_ + "' " + args + " 2>/dev/null";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+  testing::ShellRun Reconcile(const std::string& args) {
+    return testing::RunShell(
+        std::string(HALHQ_RECONCILE_TOOL) + " --config '" + config_ + "' " + args,
+        testing::StdErr::kDropped);
   }
 
   void ExecStore(int store, const std::string& sql) {
@@ -63,7 +50,7 @@ class ReconcileToolTest : public ::testing::Test {
 };
 
 TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
-  ToolRun text = Reconcile("--date 2025/03/02");
+  testing::ShellRun text = Reconcile("--date 2025/03/02");
   EXPECT_EQ(text.status, 0) << text.out;
   EXPECT_NE(text.out.find("01/001 Demo Store 1 [store01.db] 2025/03/02: 5 documents, 16 triggers, "
                           "clean"),
@@ -73,14 +60,14 @@ TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
                           "clean"),
             std::string::npos);
   // The same day written the ISO way.
-  ToolRun iso = Reconcile("--date 2027-01-03");
+  testing::ShellRun iso = Reconcile("--date 2027-01-03");
   EXPECT_EQ(iso.status, 0) << iso.out;
   EXPECT_NE(iso.out.find("Reconciliation of 2027/01/03\n01/001 Demo Store 1 [store01.db] "
                          "2027/01/03: 0 documents, 0 triggers, clean"),
             std::string::npos)
       << iso.out;
 
-  ToolRun json = Reconcile("--date 2025/03/02 --json");
+  testing::ShellRun json = Reconcile("--date 2025/03/02 --json");
   EXPECT_EQ(json.status, 0);
   nlohmann::json j = nlohmann::json::parse(json.out);
   EXPECT_EQ(j["date"], "2025/03/02");
@@ -92,7 +79,7 @@ TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
   EXPECT_EQ(j["stores"][1]["triggers"], 16);
   EXPECT_EQ(j["stores"][1]["checks"][6]["check"], "debtor_balances");
 
-  ToolRun csv = Reconcile("--date 2025/03/02 --csv");
+  testing::ShellRun csv = Reconcile("--date 2025/03/02 --csv");
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out,
             "company,branch,store,database,date,check,problem,tx_tp,doc_no,account,period,trace,"
@@ -101,16 +88,16 @@ TEST_F(ReconcileToolTest, PostedDayIsCleanInEveryFormat) {
 
 TEST_F(ReconcileToolTest, DifferenceGivesOneAndNamesTheDocument) {
   ExecStore(1, "DELETE FROM DEBTxan WHERE [DocNo] = '002-00001' AND [TxTp] = 'POSCSH'");
-  ToolRun all = Reconcile("--date 2025/03/02");
+  testing::ShellRun all = Reconcile("--date 2025/03/02");
   EXPECT_EQ(all.status, 1) << all.out;
   EXPECT_NE(all.out.find("POSCSH 002-00001 account CASH: document row missing"), std::string::npos)
       << all.out;
 
-  ToolRun one = Reconcile("--date 2025/03/02 --store 01-001 --json");
+  testing::ShellRun one = Reconcile("--date 2025/03/02 --store 01-001 --json");
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(nlohmann::json::parse(one.out)["stores"].size(), 1u);
 
-  ToolRun csv = Reconcile("--date 2025/03/02 --store 'Demo Store 2' --csv");
+  testing::ShellRun csv = Reconcile("--date 2025/03/02 --store 'Demo Store 2' --csv");
   EXPECT_EQ(csv.status, 1);
   EXPECT_NE(csv.out.find("01,002,Demo Store 2,store02.db,2025/03/02,debtor_rows,document row "
                          "missing,POSCSH,002-00001,CASH,,,,,,,"),
@@ -123,7 +110,7 @@ TEST_F(ReconcileToolTest, DifferenceGivesOneAndNamesTheDocument) {
 TEST_F(ReconcileToolTest, TriggerThatIsNotUtf8IsReportedAsJson) {
   ExecStore(0, "UPDATE SvrHQTrig SET [Status] = '2', [DocNo] = CAST(x'4752C328' AS TEXT), "
                "[ReturnMsg] = CAST(x'4752C328' AS TEXT) WHERE [RecID] = 1");
-  ToolRun json = Reconcile("--date 2025/03/02 --store 01-001 --json");
+  testing::ShellRun json = Reconcile("--date 2025/03/02 --store 01-001 --json");
   EXPECT_EQ(json.status, 1) << json.out;
   const nlohmann::json j = nlohmann::json::parse(json.out);
   const nlohmann::json& unfinished = j["stores"][0]["checks"][2];
@@ -138,7 +125,7 @@ TEST_F(ReconcileToolTest, UnreachableStoreGivesTwoAndTheOthersAreReconciled) {
   db::sqlite::SqliteConnection::Open(layout_.common_path, clock_)
       ->Execute("UPDATE vcServices SET [LocDBDBase] = 'gone/store.db' WHERE [DefBranch] = '002'");
   ExecStore(0, "UPDATE DEBBalance SET [DCurr] = [DCurr] + 1");
-  ToolRun json = Reconcile("--date 2025/03/02 --json");
+  testing::ShellRun json = Reconcile("--date 2025/03/02 --json");
   EXPECT_EQ(json.status, 3) << json.out;
   nlohmann::json j = nlohmann::json::parse(json.out);
   EXPECT_EQ(j["stores"][0]["reachable"], true);
@@ -148,7 +135,7 @@ TEST_F(ReconcileToolTest, UnreachableStoreGivesTwoAndTheOthersAreReconciled) {
 }
 
 TEST_F(ReconcileToolTest, DefaultDayIsYesterdayByTheServerDate) {
-  ToolRun run = Reconcile("");
+  testing::ShellRun run = Reconcile("");
   EXPECT_EQ(run.status, 0) << run.out;  // nothing was sold that day
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
             "Reconciliation of " + DateText(AddDays(SystemClock().Now(), -1)));
@@ -159,7 +146,7 @@ TEST_F(ReconcileToolTest, BadUsageGives64) {
                            "--json --csv", "--store", "--store nowhere", "--frobnicate"}) {
     EXPECT_EQ(Reconcile(args).status, 64) << args;
   }
-  ToolRun help = Reconcile("--help");
+  testing::ShellRun help = Reconcile("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: halhq-reconcile", 0), 0u) << help.out;
 }

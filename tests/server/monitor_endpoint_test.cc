@@ -251,7 +251,9 @@ TEST_F(MonitorEndpointTest, TextsThatAreNotUtf8InMetricsAndHealth) {
   EXPECT_EQ(body["stores"][1]["error"], "log-in failed: User Group : [02] " +
                                             NonUtf8AsWritten() +
                                             " for User : SYSTEM WAS NOT FOUND");
-  if (!OnTestServer()) EXPECT_EQ(body["stores"][0]["database"], "store\xEF\xBF\xBD(.db");
+  if (!OnTestServer()) {
+    EXPECT_EQ(body["stores"][0]["database"], "store\xEF\xBF\xBD(.db");
+  }
   if (promtool.empty()) GTEST_SKIP() << "promtool is not installed (Debian's prometheus package)";
 }
 

@@ -77,6 +77,21 @@ class StoreAlertsTest : public ::testing::Test {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
 
+  // One cycle of a server of its own with `alerts` as its [Alerts] section,
+  // as a --once run is: a new process that reads the alert state its
+  // predecessors left.
+  void RunOnce(const std::string& alerts) {
+    RecordingOperator run_ui;
+    Session run_session{run_ui, f.clock};
+    ServerController run_controller(run_session);
+    StartOptions options = f.Options();
+    options.config_file = f.WriteConfig(alerts);
+    ASSERT_TRUE(run_controller.StartUp(options));
+    run_controller.Start();
+    run_controller.MainTimerTimer();
+    run_controller.Close();
+  }
+
   std::vector<std::string> Conditions(const std::vector<nlohmann::json>& bodies) {
     std::vector<std::string> out;
     for (const auto& b : bodies) {
@@ -184,17 +199,7 @@ TEST_F(StoreAlertsTest, AlertOfADatabaseNameThatIsNotUtf8IsKnownToTheNextRun) {
   WebhookServer webhook;
   f.AddService({"02", "001", "Harbour", "gone\xC3(.db", 5, /*create=*/false});
   const std::string alerts = "[Alerts]\nWebhookURL=" + webhook.Url() + "\n";
-  auto run = [&] {
-    RecordingOperator run_ui;
-    Session run_session{run_ui, f.clock};
-    ServerController run_controller(run_session);
-    StartOptions options = f.Options();
-    options.config_file = f.WriteConfig(alerts);
-    ASSERT_TRUE(run_controller.StartUp(options));
-    run_controller.Start();
-    run_controller.MainTimerTimer();
-    run_controller.Close();
-  };
+  auto run = [&] { RunOnce(alerts); };
   run();
   run();
   f.CreateStore("gone\xC3(.db", "02", "001");
@@ -244,17 +249,7 @@ TEST_F(StoreAlertsTest, RaisedInOneRunClearedByALaterOne) {
   WebhookServer webhook;
   f.AddService({"02", "001", "Harbour", "harbour.db", 5, /*create=*/false});
   const std::string alerts = "[Alerts]\nWebhookURL=" + webhook.Url() + "\n";
-  auto run = [&] {
-    RecordingOperator run_ui;
-    Session run_session{run_ui, f.clock};
-    ServerController run_controller(run_session);
-    StartOptions options = f.Options();
-    options.config_file = f.WriteConfig(alerts);
-    ASSERT_TRUE(run_controller.StartUp(options));
-    run_controller.Start();
-    run_controller.MainTimerTimer();
-    run_controller.Close();
-  };
+  auto run = [&] { RunOnce(alerts); };
   const std::string raised_at = IsoTimeText(f.clock.Now());
   run();
   f.clock.Set(AddSeconds(f.clock.Now(), 300));

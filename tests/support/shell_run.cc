@@ -7,9 +7,10 @@
 
 namespace halhq::testing {
 
-ShellRun RunShell(const std::string& command) {
+ShellRun RunShell(const std::string& command, StdErr err) {
   ShellRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  const char* redirect = err == StdErr::kWithOutput ? " 2>&1" : " 2>/dev/null";
+  FILE* pipe = popen((command + redirect).c_str(), "r");
   if (!pipe) return run;
   std::array<char, 4096> buffer;
   size_t n;

@@ -15,7 +15,11 @@ struct ShellRun {
   std::string out;  // standard output and standard error, as they came
 };
 
-ShellRun RunShell(const std::string& command);
+// Where the command's standard error goes: into `out` with the output, or
+// nowhere (for a test that reads a program's output alone).
+enum class StdErr { kWithOutput, kDropped };
+
+ShellRun RunShell(const std::string& command, StdErr err = StdErr::kWithOutput);
 
 }  // namespace halhq::testing
 

@@ -4,14 +4,12 @@
 // cannot be reached, a store lacking a piece for posting). Every --help
 // exits 0 with its usage on standard output.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "core/db/sqlite/session.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 #include "support/webhook_server.h"
 #include "support/test_databases.h"
@@ -21,21 +19,9 @@
 namespace halhq {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
 // `command` through the shell, standard error dropped.
-ProgramRun Shell(const std::string& command) {
-  ProgramRun run;
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+testing::ShellRun Shell(const std::string& command) {
+  return testing::RunShell(command, testing::StdErr::kDropped);
 }
 
 std::string Tool(const std::string& name) { return std::string(HALHQ_TOOLS_DIR) + "/" + name; }
@@ -64,7 +50,7 @@ class ExitStatusTest : public ::testing::Test {
       std::string command = c.command;
       const size_t at = command.find("{config}");
       if (at != std::string::npos) command.replace(at, 8, "--config '" + config + "'");
-      const ProgramRun run = Shell(command);
+      const testing::ShellRun run = Shell(command);
       EXPECT_EQ(run.status, c.status) << c.command << "\n" << run.out;
     }
   }
@@ -175,7 +161,7 @@ TEST_F(ExitStatusTest, DataThatIsNotUtf8AbortsNothing) {
       "log-in failed: User Group : [01] GR\xEF\xBF\xBD( for User : SYSTEM WAS NOT FOUND";
   ASSERT_EQ(webhook.Bodies().size(), 1u);
   EXPECT_EQ(webhook.Bodies()[0]["figures"]["error"], reason);
-  ProgramRun run = Shell(status);
+  testing::ShellRun run = Shell(status);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(nlohmann::json::parse(run.out)["stores"][0]["error"], reason);
 
@@ -229,7 +215,7 @@ TEST_F(ExitStatusTest, EveryHelpExitsZeroWithItsUsage) {
       {Tool("halhq-db") + " check-store --help", "Usage:\n       halhq-db check-store"},
   };
   for (const Help& h : helps) {
-    const ProgramRun run = Shell(h.command);
+    const testing::ShellRun run = Shell(h.command);
     EXPECT_EQ(run.status, 0) << h.command;
     EXPECT_EQ(run.out.rfind(h.usage, 0), 0u) << h.command << "\n" << run.out;
   }

@@ -6,13 +6,11 @@
 // room again, posts the rest, and the books equal those of a day that never
 // met the fault.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 
 #include "core/db/sqlite/session.h"
+#include "support/shell_run.h"
 #include "support/temp_dir.h"
 #include "support/test_databases.h"
 #include "tools/demo/demo_builder.h"
@@ -20,23 +18,6 @@
 
 namespace halhq {
 namespace {
-
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
-// `command` through the shell, standard error with the output.
-ProgramRun Shell(const std::string& command) {
-  ProgramRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 // The one line of `text` that holds `part`; empty when none.
 std::string LineWith(const std::string& text, const std::string& part) {
@@ -67,17 +48,17 @@ class StoreFileLimitTest : public ::testing::Test {
   // (every file it writes: databases, their logs, its own) cannot grow past
   // that many 512-byte blocks, and a write beyond fails instead of ending
   // the process.
-  ProgramRun Once(const std::string& name, long limit_blocks = 0) {
+  testing::ShellRun Once(const std::string& name, long limit_blocks = 0) {
     std::string command = std::string(HALHQ_SERVER_PROGRAM) + " --headless --once --config '" +
                           Config(name) + "' --home '" + dir.File(name + "-home") + "'";
     if (limit_blocks > 0) {
       command = "trap '' XFSZ; ulimit -f " + std::to_string(limit_blocks) + "; exec " + command;
     }
-    return Shell(command);
+    return testing::RunShell(command);
   }
 
-  ProgramRun Status(const std::string& name) {
-    return Shell(std::string(HALHQ_TOOLS_DIR) + "/halhq-status --config '" + Config(name) +
+  testing::ShellRun Status(const std::string& name) {
+    return testing::RunShell(std::string(HALHQ_TOOLS_DIR) + "/halhq-status --config '" + Config(name) +
                  "' --home '" + dir.File(name + "-home") + "'");
   }
 
@@ -103,12 +84,12 @@ TEST_F(StoreFileLimitTest, FileThatCannotGrowEndsThePassAndTheNextRunPostsTheRes
   const std::string waiting = Statuses(clean.store_paths[0]);  // "0 N": the day's triggers
   ASSERT_EQ(waiting.rfind("0 ", 0), 0u) << waiting;
   const std::string triggers = waiting.substr(2);
-  const ProgramRun clean_run = Once("clean");
+  const testing::ShellRun clean_run = Once("clean");
   ASSERT_EQ(clean_run.status, 0) << clean_run.out;
   ASSERT_EQ(Statuses(clean.store_paths[0]), "9 " + triggers);
 
   // The store's log of changes may grow to about 100 pages: a few documents.
-  const ProgramRun full_run = Once("full", 100 * 4120 / 512);
+  const testing::ShellRun full_run = Once("full", 100 * 4120 / 512);
   EXPECT_EQ(full_run.status, 2) << full_run.out;
   const std::string summary = LineWith(full_run.out, "Summary [store01.db]");
   EXPECT_NE(summary.find(" : claimed " + triggers + ", done "),
@@ -126,17 +107,17 @@ TEST_F(StoreFileLimitTest, FileThatCannotGrowEndsThePassAndTheNextRunPostsTheRes
   EXPECT_EQ(after_fault.find("2 "), std::string::npos) << after_fault;
 
   // The store still answers reads; the status tool tells what the server met.
-  const ProgramRun status = Status("full");
+  const testing::ShellRun status = Status("full");
   EXPECT_EQ(status.status, 2) << status.out;
   const std::string row = LineWith(status.out, "Demo Store 1");
   EXPECT_NE(row.find(" NO "), std::string::npos) << status.out;
   EXPECT_NE(row.find("DATABASE ERROR: disk I/O error (the server's cycle of "), std::string::npos)
       << status.out;
 
-  const ProgramRun healed = Once("full");
+  const testing::ShellRun healed = Once("full");
   EXPECT_EQ(healed.status, 0) << healed.out;
   EXPECT_EQ(Statuses(full.store_paths[0]), "9 " + triggers);
-  const ProgramRun healthy = Status("full");
+  const testing::ShellRun healthy = Status("full");
   EXPECT_EQ(healthy.status, 0) << healthy.out;
   EXPECT_EQ(healthy.out.find("DATABASE ERROR"), std::string::npos) << healthy.out;
   auto clean_store = db::sqlite::SqliteConnection::Open(clean.store_paths[0], SystemClock());
