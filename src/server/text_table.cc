@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "core/escaped_text.h"
 #include "core/sql_text.h"
 
 namespace halhq {
 
-std::string TextTable(const std::vector<std::vector<std::string>>& rows) {
+std::string TextTable(const std::vector<std::vector<std::string>>& raw_rows) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& raw : raw_rows) {
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (const std::string& cell : raw) cells.push_back(EscapedText(cell));
+  }
   std::vector<size_t> widths;
   for (const auto& cells : rows) {
     if (widths.size() < cells.size()) widths.resize(cells.size(), 0);

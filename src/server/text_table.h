@@ -1,5 +1,7 @@
 // Rows of cells as a plain text table: each column padded to its widest cell
-// plus two blanks, trailing blanks cut, one line per row.
+// plus two blanks, trailing blanks cut, one line per row. A cell's text is
+// written escaped (core/escaped_text.h): a store's data cannot break a row or
+// send a control sequence to the operator's terminal.
 //
 //   Company  Branch  Store
 //   01       001     Main Street
