@@ -26,15 +26,12 @@ class DebtorOddNameTest : public ::testing::TestWithParam<OddName> {
   // engine of the company database.
   DebtorOddNameTest() {
     const std::string file = "sqlite_source.db";
-    schema::CreateSqliteDatabase(schema::Database::kCompany,
-                                 (f_.dir.path() / file).string());
-    f_.session.ctx.RemoteDB = {"SQLite", f_.dir.path().string(), "hq",
-                               "src-secret", file};
+    schema::CreateSqliteDatabase(schema::Database::kCompany, (f_.dir.path() / file).string());
+    f_.session.ctx.RemoteDB = {"SQLite", f_.dir.path().string(), "hq", "src-secret", file};
     source_ = std::make_unique<PlainSqlite>((f_.dir.path() / file).string());
   }
 
-  void AddSourceDebtor(const std::string& account,
-                       const std::string& name_literal) {
+  void AddSourceDebtor(const std::string& account, const std::string& name_literal) {
     source_->Exec(
         "INSERT INTO DEBMaster ([CO], [Branch], [Account], [Name]) VALUES "
         "('01', "
@@ -57,33 +54,25 @@ TEST_P(DebtorOddNameTest, StoredAsItIsOnSqliteRefusedWithItsColumnOnSqlServer) {
 
   if (OnTestServer()) {
     EXPECT_EQ(f_.TriggerStatus(1), "2");
-    EXPECT_EQ(f_.TriggerMessage(1),
-              std::string("[sud_Process_DebMaster] Text for SQL Server "
-                          "holds ") +
-                  c.fault + ": DEBMaster.Name (statement 1)");
+    EXPECT_EQ(f_.TriggerMessage(1), std::string("[sud_Process_DebMaster] Text for SQL Server "
+                                                "holds ") +
+                                        c.fault + ": DEBMaster.Name (statement 1)");
     EXPECT_EQ(f_.Count("DEBMaster", "[Account] = 'D2001'"), "0");
   } else {
     EXPECT_EQ(f_.TriggerStatus(1), "9") << f_.TriggerMessage(1);
-    EXPECT_EQ(
-        f_.Scalar(
-            "SELECT hex([Name]) FROM DEBMaster WHERE [Account] = 'D2001'"),
-        c.hex);
+    EXPECT_EQ(f_.Scalar("SELECT hex([Name]) FROM DEBMaster WHERE [Account] = 'D2001'"), c.hex);
   }
   EXPECT_EQ(f_.TriggerStatus(2), "9") << f_.TriggerMessage(2);
-  EXPECT_EQ(f_.Scalar("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D2002'"),
-            "Harbour Deli");
+  EXPECT_EQ(f_.Scalar("SELECT [Name] FROM DEBMaster WHERE [Account] = 'D2002'"), "Harbour Deli");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DebtorOddNameTest,
-    ::testing::Values(
-        OddName{"Nul", "43616600C3A9", "a NUL byte"},            // "Caf\0é"
-        OddName{"CutOffSequence", "4752C328", "invalid UTF-8"},  // "GR\xC3("
-        OddName{"Latin1Byte", "436166E9", "invalid UTF-8"},      // "Caf\xE9"
-        OddName{"Surrogate", "41EDA080", "invalid UTF-8"}),
-    [](const ::testing::TestParamInfo<OddName>& param) {
-      return std::string(param.param.name);
-    });
+    ::testing::Values(OddName{"Nul", "43616600C3A9", "a NUL byte"},            // "Caf\0é"
+                      OddName{"CutOffSequence", "4752C328", "invalid UTF-8"},  // "GR\xC3("
+                      OddName{"Latin1Byte", "436166E9", "invalid UTF-8"},      // "Caf\xE9"
+                      OddName{"Surrogate", "41EDA080", "invalid UTF-8"}),
+    [](const ::testing::TestParamInfo<OddName>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace halhq::testing

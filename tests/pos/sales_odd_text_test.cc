@@ -32,8 +32,7 @@ class SalesOddTextTest : public ::testing::TestWithParam<OddDetails> {};
 TEST_P(SalesOddTextTest, PostsAsItIsOnSqliteFailsWithItsColumnOnSqlServer) {
   const OddDetails& c = GetParam();
   const bool nul = c.details.find('\0') != std::string::npos;
-  if (OnTestServer() && !nul)
-    GTEST_SKIP() << "A T-SQL server gives back only valid UTF-8";
+  if (OnTestServer() && !nul) GTEST_SKIP() << "A T-SQL server gives back only valid UTF-8";
   PosFixture f;
   TestDoc doc = CashSale("ODD1", {{"BREAD700", 1, 17.99}});
   if (OnTestServer()) {
@@ -61,27 +60,24 @@ TEST_P(SalesOddTextTest, PostsAsItIsOnSqliteFailsWithItsColumnOnSqlServer) {
         "Text for SQL Server holds a NUL byte: ";
     EXPECT_EQ(f.TriggerStatus("ODD1"), "2");
     EXPECT_EQ(message.substr(0, prefix.size()), prefix);
-    EXPECT_NE(message.find(".Details (statement "), std::string::npos)
-        << message;
+    EXPECT_NE(message.find(".Details (statement "), std::string::npos) << message;
     EXPECT_EQ(f.Count("DEBTxan", "[DocNo] = 'ODD1'"), 0);
   } else {
     EXPECT_EQ(f.TriggerStatus("ODD1"), "9") << f.TriggerMessage("ODD1");
-    EXPECT_EQ(
-        f.Scalar("SELECT hex([Details]) FROM DEBTxan WHERE [DocNo] = 'ODD1'"),
-        Hex(c.details));
+    EXPECT_EQ(f.Scalar("SELECT hex([Details]) FROM DEBTxan WHERE [DocNo] = 'ODD1'"),
+              Hex(c.details));
   }
   EXPECT_EQ(f.TriggerStatus("NEXT"), "9") << f.TriggerMessage("NEXT");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Details, SalesOddTextTest,
-    ::testing::Values(OddDetails{"Nul", "Caf\0e"s},
-                      OddDetails{"Latin1Byte", "Caf\xE9"},
-                      OddDetails{"CutOffSequence", "GR\xC3("},
-                      OddDetails{"LoneContinuation", "\x80x"}),
-    [](const ::testing::TestParamInfo<OddDetails>& param) {
-      return std::string(param.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Details, SalesOddTextTest,
+                         ::testing::Values(OddDetails{"Nul", "Caf\0e"s},
+                                           OddDetails{"Latin1Byte", "Caf\xE9"},
+                                           OddDetails{"CutOffSequence", "GR\xC3("},
+                                           OddDetails{"LoneContinuation", "\x80x"}),
+                         [](const ::testing::TestParamInfo<OddDetails>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace halhq::testing

@@ -54,13 +54,12 @@ size_t FirstFault(std::string_view sql, Fault* fault) {
 // Words of the statements the program writes that never name a column.
 bool IsKeyword(const SqlToken& t) {
   static constexpr std::array<std::string_view, 46> kKeywords = {
-      "ALL",    "AND",    "AS",       "ASC",      "BEGIN", "BETWEEN", "BY",
-      "CASE",   "DELETE", "DESC",     "DISTINCT", "ELSE",  "END",     "EXISTS",
-      "FROM",   "GROUP",  "HOLDLOCK", "IF",       "IN",    "INNER",   "INSERT",
-      "INTO",   "IS",     "JOIN",     "LEFT",     "LIKE",  "N",       "NOLOCK",
-      "NOT",    "NULL",   "ON",       "OR",       "ORDER", "ROWLOCK", "SELECT",
-      "SET",    "TABLE",  "THEN",     "TOP",      "UNION", "UPDATE",  "UPDLOCK",
-      "VALUES", "WHEN",   "WHERE",    "WITH"};
+      "ALL",      "AND",     "AS",       "ASC",    "BEGIN",  "BETWEEN", "BY",   "CASE",
+      "DELETE",   "DESC",    "DISTINCT", "ELSE",   "END",    "EXISTS",  "FROM", "GROUP",
+      "HOLDLOCK", "IF",      "IN",       "INNER",  "INSERT", "INTO",    "IS",   "JOIN",
+      "LEFT",     "LIKE",    "N",        "NOLOCK", "NOT",    "NULL",    "ON",   "OR",
+      "ORDER",    "ROWLOCK", "SELECT",   "SET",    "TABLE",  "THEN",    "TOP",  "UNION",
+      "UPDATE",   "UPDLOCK", "VALUES",   "WHEN",   "WHERE",  "WITH"};
   for (std::string_view k : kKeywords) {
     if (t.IsWord(k)) return true;
   }
@@ -69,12 +68,10 @@ bool IsKeyword(const SqlToken& t) {
 
 // A name as it stands in the text, without its brackets or quotes.
 std::string NameText(const SqlToken& t) {
-  if (t.kind != SqlToken::kName || t.text.size() < 2)
-    return std::string(t.text);
+  if (t.kind != SqlToken::kName || t.text.size() < 2) return std::string(t.text);
   const char close = t.text.front() == '[' ? ']' : '"';
   std::string name;
-  std::string_view inner =
-      t.text.substr(1, t.text.size() - (t.text.back() == close ? 2 : 1));
+  std::string_view inner = t.text.substr(1, t.text.size() - (t.text.back() == close ? 2 : 1));
   for (size_t i = 0; i < inner.size(); ++i) {
     name.push_back(inner[i]);
     if (inner[i] == close && i + 1 < inner.size() && inner[i + 1] == close) ++i;
@@ -96,26 +93,22 @@ struct Place {
 // that is refused.
 class PlaceFinder {
  public:
-  PlaceFinder(std::string_view sql, size_t at)
-      : tokens_(Tokenize(sql)), at_(at) {
+  PlaceFinder(std::string_view sql, size_t at) : tokens_(Tokenize(sql)), at_(at) {
     for (size_t i = 0; i < tokens_.size(); ++i) {
       const SqlToken::Kind kind = tokens_[i].kind;
-      if (kind != SqlToken::kSpace && kind != SqlToken::kComment)
-        significant_.push_back(i);
+      if (kind != SqlToken::kSpace && kind != SqlToken::kComment) significant_.push_back(i);
     }
   }
 
   Place Find() {
     size_t offset = 0;  // of token i
     size_t next = 0;    // the first significant token not read yet
-    for (size_t i = 0; i < tokens_.size();
-         offset += tokens_[i].text.size(), ++i) {
+    for (size_t i = 0; i < tokens_.size(); offset += tokens_[i].text.size(), ++i) {
       const SqlToken& t = tokens_[i];
       if (next < significant_.size() && significant_[next] == i) ++next;
       if (at_ < offset + t.text.size()) return PlaceOf(t);
       if (t.kind == SqlToken::kSpace || t.kind == SqlToken::kComment) continue;
-      Read(t,
-           next < significant_.size() ? &tokens_[significant_[next]] : nullptr);
+      Read(t, next < significant_.size() ? &tokens_[significant_[next]] : nullptr);
     }
     return PlaceOf({SqlToken::kSpace, {}});
   }
@@ -168,8 +161,7 @@ class PlaceFinder {
     }
     if (s.expect_table && (t.kind == SqlToken::kName || plain_word)) {
       s.table = NameText(t);
-      s.expect_table =
-          qualifier;  // [dbo].[T]: the name after the dot is the table
+      s.expect_table = qualifier;  // [dbo].[T]: the name after the dot is the table
       s.after_table = !qualifier;
       return;
     }
@@ -195,11 +187,11 @@ class PlaceFinder {
       return;
     }
     if (s.in_values) ReadValue(t);
-    if (t.IsWord("FROM") || t.IsWord("INTO") || t.IsWord("UPDATE") ||
-        t.IsWord("JOIN") || t.IsWord("TABLE")) {
+    if (t.IsWord("FROM") || t.IsWord("INTO") || t.IsWord("UPDATE") || t.IsWord("JOIN") ||
+        t.IsWord("TABLE")) {
       StartPart(t.IsWord("INTO"));
-    } else if (t.IsWord("SELECT") || t.IsWord("INSERT") || t.IsWord("DELETE") ||
-               t.IsWord("SET") || t.IsWord("ELSE")) {
+    } else if (t.IsWord("SELECT") || t.IsWord("INSERT") || t.IsWord("DELETE") || t.IsWord("SET") ||
+               t.IsWord("ELSE")) {
       s.column.clear();
       s.column_table.clear();
     } else if (t.IsWord("VALUES")) {
@@ -209,8 +201,7 @@ class PlaceFinder {
       s.in_values = true;
       s.depth = 1;
       s.value_index = 0;
-    } else if (t.kind == SqlToken::kName ||
-               (plain_word && !(ahead && ahead->IsPunct('(')))) {
+    } else if (t.kind == SqlToken::kName || (plain_word && !(ahead && ahead->IsPunct('(')))) {
       ReadName(NameText(t), qualifier);  // not a function's name
     }
   }
@@ -244,15 +235,13 @@ class PlaceFinder {
     s.column = std::move(name);
     s.column_table = s.qualifier;
     for (const auto& [alias, table] : s.aliases) {
-      if (!s.qualifier.empty() && SameText(alias, s.qualifier))
-        s.column_table = table;
+      if (!s.qualifier.empty() && SameText(alias, s.qualifier)) s.column_table = table;
     }
     s.qualifier.clear();
   }
 
   std::vector<SqlToken> tokens_;
-  std::vector<size_t>
-      significant_;  // the tokens that are neither blank nor comment
+  std::vector<size_t> significant_;  // the tokens that are neither blank nor comment
   size_t at_;
   int number_ = 1;  // of the statement being read
   Statement statement_;
@@ -266,8 +255,7 @@ std::string FaultText(Fault fault) {
 std::string Where(const Place& place) {
   std::string where;
   if (!place.in_value) {
-    where = place.table.empty() ? "outside a value"
-                                : place.table + ", outside a value";
+    where = place.table.empty() ? "outside a value" : place.table + ", outside a value";
   } else if (place.table.empty()) {
     where = "table and column unknown";
   } else if (place.column.empty()) {
