@@ -58,10 +58,22 @@ std::string EscapedPiece(std::string_view text, size_t& at) {
   return std::string(character);
 }
 
+// Every log line passes here: printable ASCII, nearly all of a line, is
+// copied as it stands, and only the other characters are read one by one.
 std::string EscapedText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t at = 0; at < text.size();) out += EscapedPiece(text, at);
+  const auto plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && !IsAsciiControl(byte);
+  };
+  for (size_t at = 0; at < text.size();) {
+    size_t end = at;
+    while (end < text.size() && plain(text[end])) ++end;
+    out.append(text.substr(at, end - at));
+    at = end;
+    if (at < text.size()) out += EscapedPiece(text, at);
+  }
   return out;
 }
 
