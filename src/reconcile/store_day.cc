@@ -20,10 +20,12 @@ void CountDay(db::Connection& conn, const StoreDay& d, long long* documents, lon
   *documents = conn.Query("SELECT COUNT(*) AS N FROM DOCHeader h WITH (NOLOCK) WHERE " +
                           DayDocuments(d, "h"))
                    .AsInt(0, "N");
-  *triggers = conn.Query("SELECT COUNT(*) AS N FROM SvrHQTrig t WITH (NOLOCK) WHERE t.[CO] = " +
-                         QuotedStr(d.co) + " AND t.[Branch] = " + QuotedStr(d.branch) +
-                         " AND t.[CreateDate] = " + QuotedStr(d.date))
-                  .AsInt(0, "N");
+  *triggers = conn.Query("SELECT COUNT(*) AS N" + DayTriggers(d)).AsInt(0, "N");
+}
+
+std::string DayTriggers(const StoreDay& d) {
+  return " FROM SvrHQTrig t WITH (NOLOCK) WHERE t.[CO] = " + QuotedStr(d.co) +
+         " AND t.[Branch] = " + QuotedStr(d.branch) + " AND t.[CreateDate] = " + QuotedStr(d.date);
 }
 
 std::string DayDocuments(const StoreDay& d, const std::string& h) {

@@ -24,7 +24,7 @@ StoreDay ReadStoreDay(db::Connection& conn, const std::string& co, const std::st
                       const std::string& date);
 
 // The number of the day's sales documents (DayDocuments) and of its
-// triggers (SvrHQTrig of the company and branch created on the day).
+// triggers (DayTriggers).
 // Throws db::DbError when a read fails.
 void CountDay(db::Connection& conn, const StoreDay& d, long long* documents, long long* triggers);
 
@@ -33,6 +33,10 @@ inline constexpr const char* kSalesTypes = "('POSCSH', 'POSCSR', 'POSASL', 'POSA
 
 // Conditions on DOCHeader `alias`: the store's sales documents of the day.
 std::string DayDocuments(const StoreDay& d, const std::string& alias);
+
+// " FROM SvrHQTrig t ... WHERE ...": the triggers of the store's company and
+// branch created on the day.
+std::string DayTriggers(const StoreDay& d);
 
 // Conditions on DEBTxan x: the debtor rows of DOCHeader `alias`'s document
 // (the same key the posting uses to recognise a document posted before),

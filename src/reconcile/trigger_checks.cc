@@ -6,11 +6,6 @@
 namespace halhq::reconcile {
 namespace {
 
-std::string DayTriggers(const StoreDay& d) {
-  return " FROM SvrHQTrig t WITH (NOLOCK) WHERE t.[CO] = " + QuotedStr(d.co) +
-         " AND t.[Branch] = " + QuotedStr(d.branch) + " AND t.[CreateDate] = " + QuotedStr(d.date);
-}
-
 Difference Trigger(const db::ResultSet& rs, size_t r) {
   Difference d;
   d.rec_id = rs.AsString(r, "RecID");
