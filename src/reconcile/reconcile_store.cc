@@ -8,9 +8,9 @@
 #include "reconcile/store_day.h"
 
 namespace halhq::reconcile {
-std::vector<CheckResult> ReconcileDay(db::Connection& conn, const std::string& co,
-                                      const std::string& branch, const std::string& date) {
-  const StoreDay day = ReadStoreDay(conn, co, branch, date);
+namespace {
+
+std::vector<CheckResult> Checks(db::Connection& conn, const StoreDay& day) {
   std::vector<CheckResult> checks;
   for (const char* name : kChecks) checks.push_back({name, {}});
   CheckDocuments(conn, day, checks[0], checks[3]);
@@ -20,6 +20,13 @@ std::vector<CheckResult> ReconcileDay(db::Connection& conn, const std::string& c
   CheckGlTraces(conn, day, checks[5]);
   CheckDebtorBalances(conn, day, checks[6]);
   return checks;
+}
+
+}  // namespace
+
+std::vector<CheckResult> ReconcileDay(db::Connection& conn, const std::string& co,
+                                      const std::string& branch, const std::string& date) {
+  return Checks(conn, ReadStoreDay(conn, co, branch, date));
 }
 
 StoreReconciliation ReconcileStore(const StoreRow& s, const std::string& date, const Clock& clock) {
@@ -33,8 +40,10 @@ StoreReconciliation ReconcileStore(const StoreRow& s, const std::string& date, c
     std::unique_ptr<db::Connection> conn = db::OpenConnection(
         {s.LocDBConnector, s.LocDBHost, s.LocDBUser, s.LocDBPswd, s.LocDBDBase, s.LocDBOnAzure},
         clock);
-    r.checks = ReconcileDay(*conn, s.DefCO, s.DefBranch, date);
-    CountDay(*conn, ReadStoreDay(*conn, s.DefCO, s.DefBranch, date), &r.documents, &r.triggers);
+    // The day's shared branches are read once, for the checks and the counts.
+    const StoreDay day = ReadStoreDay(*conn, s.DefCO, s.DefBranch, date);
+    r.checks = Checks(*conn, day);
+    CountDay(*conn, day, &r.documents, &r.triggers);
     r.reachable = true;
   } catch (const std::exception& e) {
     r.error = OneLine(e.what());
