@@ -128,8 +128,7 @@ class Checker {
 
   // Today and the next 31 days each lie in a period the log-in can use.
   void Periods() {
-    const LocalTime& now = now_;
-    const std::string last = DateText(AddDays(now, kPeriodDaysAhead));
+    const std::string last = DateText(AddDays(now_, kPeriodDaysAhead));
     db::ResultSet rs = Read(
         "SELECT [AP], [FromDate], [ToDate], [APOpen], [APActive] FROM SYSAP WITH (NOLOCK) WHERE " +
         Co() + " AND [ToDate] >= " + QuotedStr(today_) + " AND [FromDate] <= " + QuotedStr(last) +
@@ -143,7 +142,7 @@ class Checker {
       gap_from.clear();
     };
     for (int d = 0; d <= kPeriodDaysAhead; ++d) {
-      const std::string day = DateText(AddDays(now, d));
+      const std::string day = DateText(AddDays(now_, d));
       bool covered = false;
       for (size_t r = 0; r < rs.RecordCount() && !covered; ++r) {
         covered = rs.AsString(r, "FromDate") <= day && rs.AsString(r, "ToDate") >= day;
