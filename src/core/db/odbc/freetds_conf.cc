@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <random>
 
 #include "core/db/connection.h"
 
@@ -59,7 +60,15 @@ std::string RandomName() {
   size_t got = 0;
   while (got < sizeof(bytes)) {
     const ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
-    if (n > 0) got += static_cast<size_t>(n);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      break;  // a kernel without the call: the library's source instead
+    }
+  }
+  if (got < sizeof(bytes)) {
+    std::random_device source;
+    for (; got < sizeof(bytes); ++got) bytes[got] = static_cast<unsigned char>(source());
   }
   std::string name;
   for (unsigned char b : bytes) name += kChars[b % (sizeof(kChars) - 1)];
