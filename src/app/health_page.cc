@@ -24,7 +24,6 @@ constexpr const char* kLastCleanHeader = "Last clean cycle";
 constexpr size_t kRetryListedTriggers = 20;
 const int kLastCleanColumn = static_cast<int>(kHealthColumns.size());
 
-
 // The question of the retry: the store and every trigger it will send back.
 std::string RetryQuestion(const std::string& title, const std::vector<FailedTrigger>& found) {
   std::string text = (found.size() == 1 ? "Send this " : "Send these ") +

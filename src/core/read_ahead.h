@@ -78,7 +78,8 @@ class ReadAhead {
 // claim reads it once, at the first document, and the rest of the claim set
 // gets the same rows. A new claim (another claim token) starts with nothing
 // held, so a change made between two claim sets is seen by the second.
-// Outside a claim (token 0) nothing is held past the call. Every read of
+// Outside a claim (token 0) every call reads anew; its answer is kept only
+// until the next call, which the returned reference needs. Every read of
 // one ClaimSetReads goes to one database (the Common one); it lives in the
 // Session.
 //
